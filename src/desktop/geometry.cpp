@@ -1,0 +1,42 @@
+#include "geometry.h"
+
+#include <cmath>
+
+namespace zb::desktop {
+
+int toPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
+}
+
+QRect toPixels(const QRect &twips)
+{
+    return {toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
+            toPixels(twips.height())};
+}
+
+QPoint toTwips(QPoint pixels)
+{
+    // The middle of the pixel.
+    return pixels * twipsPerPixel + QPoint(twipsPerPixel / 2, twipsPerPixel / 2);
+}
+
+QFont toQFont(const ui::FontSpec &spec)
+{
+    QFont font(spec.family);
+    font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+}
+
+} // namespace zb::desktop

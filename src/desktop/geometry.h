@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/element.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+// The windows are laid out in twips at 15 to the logical pixel; Qt's device
+// pixel ratio takes it from there to the screen.
+namespace zb::desktop {
+
+inline constexpr int twipsPerPixel = 15;
+
+int toPixels(int twips);
+QRect toPixels(const QRect &twips);
+QPoint toTwips(QPoint pixels);
+
+// The font an element asks for, or the nearest one this system has, sized
+// in pixels as at 96 dots per inch so the layout does not depend on the
+// screen's idea of its density.
+QFont toQFont(const ui::FontSpec &spec);
+
+inline QColor toQColor(ui::Rgb rgb)
+{
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
+
+// Fonts of the original design that Linux systems lack, mapped to the
+// closest free ones.
+void installFontSubstitutions();
+
+} // namespace zb::desktop

@@ -1,0 +1,22 @@
+#include "geometry.h"
+#include "life/game.h"
+#include "shell.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zechbold"));
+    QApplication::setApplicationVersion(QStringLiteral("1.01"));
+    QApplication::setDesktopFileName(QStringLiteral("zechbold"));
+    // The game's own windows decide when it ends: a hidden main window
+    // waiting for a birth still counts.
+    QApplication::setQuitOnLastWindowClosed(false);
+    zb::desktop::installFontSubstitutions();
+
+    zb::desktop::Shell shell;
+    zb::life::Game game(shell.windows());
+    game.start();
+    return QApplication::exec();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+
+namespace zb::desktop {
+
+// Renders the artwork. Every picture is an SVG in the resources under
+// ":/art/<name>.svg", rendered at the device pixel ratio of the widget
+// that shows it and kept for the next paint. A picture that is missing is
+// drawn as a plainly marked placeholder of the same size.
+class PictureStore {
+public:
+    static PictureStore &instance();
+
+    // The picture at its logical size in pixels, for a device pixel ratio.
+    QPixmap picture(const QString &name, QSize logicalSize, qreal devicePixelRatio);
+    // The same, as an image, for checks and for the review renderings.
+    QImage render(const QString &name, QSize logicalSize, qreal devicePixelRatio) const;
+    static bool exists(const QString &name);
+
+private:
+    QHash<QString, QPixmap> m_cache;
+};
+
+} // namespace zb::desktop

@@ -1,0 +1,53 @@
+#include "qttimerdriver.h"
+
+#include <QTimer>
+
+namespace zb::desktop {
+
+QtTimerDriver::QtTimerDriver(std::function<void()> afterEvent) : m_afterEvent(std::move(afterEvent))
+{
+}
+
+QtTimerDriver::~QtTimerDriver()
+{
+    qDeleteAll(m_timers);
+}
+
+void QtTimerDriver::attach(ui::Timer &timer)
+{
+    if (timer.runsOnInputChange())
+        return;
+    auto *qtimer = new QTimer;
+    // The game's ticks are a second or more apart, and a few milliseconds
+    // of slack let the system bundle their wake-ups. The short vomit step
+    // keeps its precision.
+    qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+    qtimer->setInterval(timer.interval());
+    connect(qtimer, &QTimer::timeout, this, [this, &timer] {
+        timer.tick();
+        if (m_afterEvent)
+            m_afterEvent();
+    });
+    m_timers.insert(&timer, qtimer);
+    qtimer->start();
+}
+
+void QtTimerDriver::detach(ui::Timer &timer)
+{
+    if (QTimer *qtimer = m_timers.take(&timer)) {
+        qtimer->stop();
+        // The timer may be detached from inside its own tick.
+        qtimer->disconnect();
+        qtimer->deleteLater();
+    }
+}
+
+void QtTimerDriver::restart(ui::Timer &timer)
+{
+    if (QTimer *qtimer = m_timers.value(&timer)) {
+        qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+        qtimer->start(timer.interval());
+    }
+}
+
+} // namespace zb::desktop

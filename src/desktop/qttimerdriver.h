@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/element.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+class QTimer;
+
+namespace zb::desktop {
+
+// Backs the model's timers with QTimers. Timers whose handler already runs
+// whenever its inputs change get no QTimer at all, so the idle game wakes
+// up only for the clock, the simulation and the smoke.
+class QtTimerDriver : public QObject, public ui::TimerDriver {
+    Q_OBJECT
+public:
+    explicit QtTimerDriver(std::function<void()> afterEvent);
+    ~QtTimerDriver() override;
+
+    void attach(ui::Timer &timer) override;
+    void detach(ui::Timer &timer) override;
+    void restart(ui::Timer &timer) override;
+
+private:
+    std::function<void()> m_afterEvent;
+    QHash<ui::Timer *, QTimer *> m_timers;
+};
+
+} // namespace zb::desktop

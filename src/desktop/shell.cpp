@@ -1,0 +1,91 @@
+#include "shell.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace zb::desktop {
+
+Shell::Shell() : m_driver([this] { afterEvent(); }), m_windows(m_driver)
+{
+    m_windows.setView(this);
+}
+
+Shell::~Shell()
+{
+    m_windows.setView(nullptr);
+    for (const QPointer<WindowFrame> &frame : std::as_const(m_frames)) {
+        if (frame) {
+            frame->detach();
+            delete frame.data();
+        }
+    }
+}
+
+WindowFrame *Shell::frameOf(const QString &windowName) const
+{
+    const ui::Window *window = m_windows.find(windowName);
+    return window ? m_frames.value(window).data() : nullptr;
+}
+
+void Shell::afterEvent()
+{
+    m_windows.collectClosed();
+}
+
+void Shell::windowOpened(ui::Window &window)
+{
+    auto *frame = new WindowFrame(window, [this] { afterEvent(); });
+    frame->onCloseControl = [this, &window] {
+        if (window.onCloseControl)
+            window.onCloseControl();
+        else
+            m_windows.close(window.name());
+        afterEvent();
+    };
+    m_frames.insert(&window, frame);
+}
+
+void Shell::windowShown(ui::Window &window, bool shown)
+{
+    WindowFrame *frame = m_frames.value(&window);
+    if (!frame)
+        return;
+    if (shown)
+        frame->showCentred();
+    else
+        frame->hide();
+}
+
+void Shell::windowRaised(ui::Window &window)
+{
+    if (WindowFrame *frame = m_frames.value(&window)) {
+        frame->raise();
+        frame->activateWindow();
+    }
+}
+
+void Shell::windowClosed(ui::Window &window)
+{
+    if (QPointer<WindowFrame> frame = m_frames.take(&window)) {
+        frame->detach();
+        frame->hide();
+        frame->deleteLater();
+    }
+}
+
+void Shell::programEnded()
+{
+    QCoreApplication::exit(0);
+}
+
+void Shell::showMessage(const ui::Message &message)
+{
+    QMessageBox box(message.icon == ui::Message::Icon::Warning ? QMessageBox::Warning
+                                                               : QMessageBox::NoIcon,
+                    message.caption, message.text, QMessageBox::Ok);
+    // Whatever the text holds is shown as it stands.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace zb::desktop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "qttimerdriver.h"
+#include "ui/windowset.h"
+#include "windowframe.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace zb::desktop {
+
+// The desktop side of the game: one frame for every open model window,
+// Qt timers for the model's timers, message boxes, and the end of the
+// program when the model says so.
+class Shell : public ui::WindowSetView {
+public:
+    Shell();
+    ~Shell() override;
+
+    ui::WindowSet &windows() { return m_windows; }
+    // The frame showing a model window, if it is open.
+    WindowFrame *frameOf(const QString &windowName) const;
+
+    // ui::WindowSetView
+    void windowOpened(ui::Window &window) override;
+    void windowShown(ui::Window &window, bool shown) override;
+    void windowRaised(ui::Window &window) override;
+    void windowClosed(ui::Window &window) override;
+    void programEnded() override;
+    void showMessage(const ui::Message &message) override;
+
+private:
+    void afterEvent();
+
+    QtTimerDriver m_driver;
+    ui::WindowSet m_windows;
+    QHash<const ui::Window *, QPointer<WindowFrame>> m_frames;
+};
+
+} // namespace zb::desktop

@@ -1,0 +1,98 @@
+#include "windowframe.h"
+
+#include "geometry.h"
+#include "picturestore.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace zb::desktop {
+
+WindowFrame::WindowFrame(ui::Window &window, std::function<void()> afterEvent)
+    : QWidget(nullptr), m_canvas(new FormCanvas(window, afterEvent, this))
+{
+    setObjectName(window.name());
+    setWindowTitle(window.caption());
+    const ui::Frame &frame = window.frame();
+    // A narrow title bar with the close control only; windows that are not
+    // in the task bar are tool windows.
+    Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Tool;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    if (frame.hasIcon && PictureStore::exists(QStringLiteral("icon")))
+        setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+
+    if (frame.resizable) {
+        // The elements keep their places when the window is made smaller or
+        // larger; whatever falls outside is cut off.
+        m_canvas->move(0, 0);
+        resize(m_canvas->size());
+        setMinimumSize(1, 1);
+    } else {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        if (!window.menuBar().empty())
+            buildMenuBar(window, afterEvent);
+        layout->addWidget(m_canvas);
+    }
+    onCloseControl = [] {};
+}
+
+void WindowFrame::buildMenuBar(ui::Window &window, std::function<void()> afterEvent)
+{
+    auto *bar = new QMenuBar(this);
+    bar->setNativeMenuBar(false);
+    for (const ui::Menu *menu : window.menuBar()) {
+        // Captions without access keys: an ampersand would be shown as is.
+        QString caption = menu->caption;
+        QMenu *dropDown = bar->addMenu(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        dropDown->setObjectName(menu->name);
+        for (const ui::MenuEntry *entry : menu->entries) {
+            QAction *action = dropDown->addAction(entry->caption);
+            action->setObjectName(entry->name);
+            connect(action, &QAction::triggered, this, [this, entry, afterEvent] {
+                if (!m_attached)
+                    return;
+                entry->click();
+                if (afterEvent)
+                    afterEvent();
+            });
+        }
+    }
+    static_cast<QVBoxLayout *>(layout())->setMenuBar(bar);
+}
+
+void WindowFrame::detach()
+{
+    m_attached = false;
+    m_canvas->detach();
+}
+
+void WindowFrame::showCentred()
+{
+    if (!m_placed) {
+        m_placed = true;
+        adjustSize();
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect placed(QPoint(0, 0), size());
+            placed.moveCenter(screen->availableGeometry().center());
+            move(placed.topLeft());
+        }
+    }
+    show();
+}
+
+void WindowFrame::closeEvent(QCloseEvent *event)
+{
+    // The model decides what closing means; it closes the frame itself.
+    event->ignore();
+    if (m_attached && onCloseControl)
+        onCloseControl();
+}
+
+} // namespace zb::desktop

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "formcanvas.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace zb::desktop {
+
+// The top-level window around a canvas: title bar, frame, menu bar and
+// icon as the model window asks for them.
+class WindowFrame : public QWidget {
+    Q_OBJECT
+public:
+    WindowFrame(ui::Window &window, std::function<void()> afterEvent);
+
+    FormCanvas &canvas() { return *m_canvas; }
+    // The model window is gone; the frame only waits to be deleted.
+    void detach();
+    // Shows the window, centred on the screen the first time.
+    void showCentred();
+
+    // The title bar's close control was used.
+    std::function<void()> onCloseControl;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenuBar(ui::Window &window, std::function<void()> afterEvent);
+
+    FormCanvas *m_canvas;
+    bool m_attached = true;
+    bool m_placed = false;
+};
+
+} // namespace zb::desktop

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/form1.h"
+
+namespace zb::sim {
+
+inline constexpr ui::Rgb statusRed = 0xFF0000;
+inline constexpr ui::Rgb statusYellow = 0xFFFF00;
+inline constexpr ui::Rgb statusGreen = 0x00C000;
+
+// Changes a level by an amount: the value is read in single precision,
+// changed in double precision and rounded back to single precision. Throws
+// RangeError, leaving the level as it was, when the result leaves the
+// gauge's range.
+void changeLevel(ui::Gauge &gauge, double amount);
+
+// The readout rewrites its own text with two decimals.
+void formatReadout(ui::Label &readout);
+
+// The colour of the alcohol tile for a level.
+ui::Rgb alcoholColour(float perMille);
+// The colour of the nicotine or satiety tile for its readout's number.
+ui::Rgb percentColour(double shown);
+
+// Colours the three caption tiles: alcohol from its gauge, nicotine and
+// satiety from their readouts.
+void statusColourCheck(ui::Form1 &form);
+
+} // namespace zb::sim

@@ -1,0 +1,93 @@
+#include "ticks.h"
+
+#include "actions.h"
+#include "levels.h"
+#include "numbers.h"
+
+namespace zb::sim {
+
+void raise(ui::Label &counter)
+{
+    counter.setText(counterText(readNumber(counter.text()).value_or(0) + 1));
+}
+
+void reset(ui::Label &counter)
+{
+    counter.setText(QStringLiteral("0"));
+}
+
+bool counts(const ui::Label &counter, double value)
+{
+    const auto number = readNumber(counter.text());
+    return number && *number == value;
+}
+
+void clockTick(ui::Form1 &form)
+{
+    if (form.isShown())
+        raise(form.lblSekunde);
+    if (counts(form.lblSekunde, 60)) {
+        reset(form.lblSekunde);
+        raise(form.lblMinute);
+    }
+    if (counts(form.lblMinute, 60)) {
+        reset(form.lblMinute);
+        raise(form.lblStunde);
+    }
+}
+
+namespace {
+
+// Once a minute each level falls a little, at its own second. A fall that
+// would leave the range keeps the level where it is, and the pet simply
+// stays at its lowest.
+void decay(ui::Gauge &gauge, double amount)
+{
+    try {
+        changeLevel(gauge, -amount);
+    } catch (const ui::RangeError &) {
+    }
+}
+
+void decays(ui::Form1 &form)
+{
+    const QString &second = form.lblSekunde.text();
+    if (second == QLatin1String("19"))
+        decay(form.PBarPromille, 0.2);
+    if (second == QLatin1String("39"))
+        decay(form.PBarNikotin, 0.1);
+    if (second == QLatin1String("59"))
+        decay(form.PBarHunger, 0.05);
+}
+
+void refreshReadouts(ui::Form1 &form)
+{
+    form.lblPromilleSatz.setText(sevenDigits(form.PBarPromille.value()));
+    form.lblNikotinSatz.setText(sevenDigits(form.PBarNikotin.value()));
+    form.lblHungerSatz.setText(sevenDigits(form.PBarHunger.value()));
+}
+
+} // namespace
+
+void simulationTick(ui::Form1 &form)
+{
+    if (form.isShown())
+        decays(form);
+    refreshReadouts(form);
+    raise(form.Label3); // runs the action step
+    raise(form.Label7);
+    sleepCheck(form);
+}
+
+void smokeTick(ui::Form1 &form)
+{
+    if (form.imgRauch1.isVisible()) {
+        form.imgRauch1.hide();
+        form.imgRauch2.show();
+    } else {
+        form.imgRauch2.hide();
+        form.imgRauch1.show();
+    }
+}
+
+} // namespace zb::sim

@@ -1,0 +1,301 @@
+// Review command for Zechbold's artwork.
+//
+// Renders every picture in assets/ with QtSvg (the same renderer the game
+// uses) at 1x and 2x, checks pixel sizes and opacity, compares the border of
+// every patch with the background underneath it, and writes PNGs of each
+// picture and of the composed scene in every state of the pet.
+//
+// usage: zechbold-artcheck <assets-dir> <output-dir>
+// exit code 0 when every check passes, 1 otherwise.
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kind { Background, Patch, CloseUp, ActionIcon, ProgramIcon };
+
+struct Element {
+    const char *name;
+    int w;
+    int h;
+    Kind kind;
+    int x = 0;  // position over the background (patches and close-ups)
+    int y = 0;
+};
+
+const std::vector<Element> kElements = {
+    {"background", 507, 477, Kind::Background},
+    {"imgSchlafen1", 110, 121, Kind::Patch, 224, 147},
+    {"imgSchlafen2", 110, 121, Kind::Patch, 224, 147},
+    {"imgRuelps", 94, 79, Kind::Patch, 231, 151},
+    {"imgPusten1", 83, 69, Kind::Patch, 208, 155},
+    {"imgPusten2", 83, 69, Kind::Patch, 208, 155},
+    {"imgRauch1", 133, 58, Kind::Patch, 199, 96},
+    {"imgRauch2", 133, 58, Kind::Patch, 199, 96},
+    {"imgZiehen", 82, 92, Kind::Patch, 221, 177},
+    {"imgSaufen", 85, 99, Kind::Patch, 212, 178},
+    {"imgtot", 376, 330, Kind::CloseUp, 63, 47},
+    {"imgKotzen1", 377, 331, Kind::CloseUp, 63, 47},
+    {"imgKotzen2", 378, 332, Kind::CloseUp, 63, 47},
+    {"imgKotzen3", 376, 332, Kind::CloseUp, 63, 47},
+    {"imgKotzen4", 379, 332, Kind::CloseUp, 63, 47},
+    {"imgKotzen", 56, 49, Kind::ActionIcon},
+    {"imgZigarette", 56, 51, Kind::ActionIcon},
+    {"imgFlasche", 56, 51, Kind::ActionIcon},
+    {"icon", 32, 32, Kind::ProgramIcon},
+};
+
+// Scenes worth looking at: the background with some pictures laid on top.
+struct Composite {
+    const char *file;
+    std::vector<const char *> layers;
+};
+
+const std::vector<Composite> kComposites = {
+    {"scene_idle", {}},
+    {"scene_drinking", {"imgSaufen"}},
+    {"scene_burping", {"imgRuelps"}},
+    {"scene_drawing", {"imgZiehen"}},
+    {"scene_blowing1", {"imgPusten1"}},
+    {"scene_blowing2", {"imgPusten2"}},
+    {"scene_smoke1", {"imgRauch1"}},
+    {"scene_smoke2", {"imgRauch2"}},
+    {"scene_smoky_blowing", {"imgRauch2", "imgPusten2"}},
+    {"scene_sleeping1", {"imgSchlafen1"}},
+    {"scene_sleeping2", {"imgSchlafen2"}},
+    {"scene_vomit1", {"imgKotzen1"}},
+    {"scene_vomit2", {"imgKotzen2"}},
+    {"scene_vomit3", {"imgKotzen3"}},
+    {"scene_vomit4", {"imgKotzen4"}},
+    {"scene_dead", {"imgtot"}},
+};
+
+// Largest per-channel difference still taken as antialiasing noise.
+constexpr int kSeamTolerance = 48;
+// Share of border pixels allowed above that tolerance.
+constexpr double kSeamOutlierShare = 0.02;
+
+int failures = 0;
+std::map<std::string, int> warningsPerFile;
+std::string currentFile;
+
+void messageHandler(QtMsgType, const QMessageLogContext &, const QString &msg) {
+    std::fprintf(stderr, "  qt: [%s] %s\n", currentFile.c_str(), qPrintable(msg));
+    ++warningsPerFile[currentFile];
+}
+
+void fail(const QString &what) {
+    std::printf("  FAIL %s\n", qPrintable(what));
+    ++failures;
+}
+
+QImage render(QSvgRenderer &r, int w, int h, int scale) {
+    QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    r.render(&p, QRectF(0, 0, w * scale, h * scale));
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+int transparentPixels(const QImage &img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255) ++n;
+    }
+    return n;
+}
+
+int channelDiff(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+struct Seam {
+    int worst = 0;
+    int outliers = 0;
+    int count = 0;
+    double mean = 0;
+};
+
+// Compares the outermost ring of the patch with the background below it.
+Seam seam(const QImage &patch, const QImage &bg, int ox, int oy) {
+    Seam s;
+    long sum = 0;
+    const int w = patch.width(), h = patch.height();
+    auto visit = [&](int x, int y) {
+        const int d = channelDiff(patch.pixel(x, y), bg.pixel(ox + x, oy + y));
+        s.worst = std::max(s.worst, d);
+        if (d > kSeamTolerance) ++s.outliers;
+        sum += d;
+        ++s.count;
+    };
+    for (int x = 0; x < w; ++x) {
+        visit(x, 0);
+        visit(x, h - 1);
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        visit(0, y);
+        visit(w - 1, y);
+    }
+    s.mean = s.count ? double(sum) / s.count : 0;
+    return s;
+}
+
+// Reads width, height and viewBox of the root element.
+bool rootAttributes(const QString &path, QString &w, QString &h, QString &vb) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            w = xml.attributes().value("width").toString();
+            h = xml.attributes().value("height").toString();
+            vb = xml.attributes().value("viewBox").toString();
+            return xml.name() == QLatin1String("svg");
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <assets-dir> <output-dir>\n", argv[0]);
+        return 2;
+    }
+    const QDir assets(QString::fromLocal8Bit(argv[1]));
+    QDir out(QString::fromLocal8Bit(argv[2]));
+    out.mkpath(".");
+    qInstallMessageHandler(messageHandler);
+
+    std::map<std::string, QImage> images1x, images2x;
+
+    for (const Element &e : kElements) {
+        currentFile = e.name;
+        const QString path = assets.filePath(QString::fromLatin1(e.name) + ".svg");
+        std::printf("%s.svg\n", e.name);
+        QString aw, ah, avb;
+        if (!rootAttributes(path, aw, ah, avb)) {
+            fail(QString("%1: missing or not an <svg> root").arg(path));
+            continue;
+        }
+        if (aw != QString::number(e.w) || ah != QString::number(e.h))
+            fail(QString("root width/height %1x%2, expected %3x%4").arg(aw, ah).arg(e.w).arg(e.h));
+        if (avb.isEmpty()) fail("root has no viewBox");
+
+        QSvgRenderer r(path);
+        if (!r.isValid()) {
+            fail("QSvgRenderer cannot load it");
+            continue;
+        }
+        const QSize ds = r.defaultSize();
+        if (e.kind != Kind::ProgramIcon && ds != QSize(e.w, e.h))
+            fail(QString("default size %1x%2, expected %3x%4")
+                     .arg(ds.width()).arg(ds.height()).arg(e.w).arg(e.h));
+
+        for (int scale : {1, 2}) {
+            QImage img = render(r, e.w, e.h, scale);
+            img.save(out.filePath(QString("%1@%2x.png").arg(e.name).arg(scale)));
+            if (e.kind != Kind::ProgramIcon) {
+                const int t = transparentPixels(img);
+                if (t) fail(QString("%1 transparent pixels at %2x").arg(t).arg(scale));
+            } else {
+                if (qAlpha(img.pixel(0, 0)) != 0) fail("program icon corner is not transparent");
+                if (qAlpha(img.pixel(img.width() / 2, img.height() / 2)) != 255)
+                    fail("program icon centre is not opaque");
+            }
+            (scale == 1 ? images1x : images2x)[e.name] = img;
+        }
+        std::printf("  size %dx%d, rendered 1x and 2x%s\n", ds.width(), ds.height(),
+                    e.kind == Kind::ProgramIcon ? "" : ", opaque checked");
+        if (e.kind == Kind::ProgramIcon) {
+            QImage big = render(r, e.w, e.h, 8);
+            big.save(out.filePath("icon@256.png"));
+        }
+    }
+    currentFile = "-";
+
+    // Seams: each patch must continue the background along its border.
+    std::printf("\nseams (border ring vs background; max channel difference, tolerance %d)\n",
+                kSeamTolerance);
+    for (const Element &e : kElements) {
+        if (e.kind != Kind::Patch) continue;
+        for (int scale : {1, 2}) {
+            auto &set = scale == 1 ? images1x : images2x;
+            if (!set.count(e.name) || !set.count("background")) continue;
+            const Seam s = seam(set[e.name], set["background"], e.x * scale, e.y * scale);
+            const double share = s.count ? double(s.outliers) / s.count : 0;
+            std::printf("  %-13s %dx worst %3d  mean %5.2f  over-tolerance %d/%d\n", e.name, scale,
+                        s.worst, s.mean, s.outliers, s.count);
+            if (share > kSeamOutlierShare)
+                fail(QString("%1 seam at %2x: %3 border pixels differ")
+                         .arg(e.name).arg(scale).arg(s.outliers));
+        }
+    }
+
+    // Composed scenes.
+    for (const Composite &c : kComposites) {
+        for (int scale : {1, 2}) {
+            auto &set = scale == 1 ? images1x : images2x;
+            if (!set.count("background")) continue;
+            QImage scene = set["background"].copy();
+            QPainter p(&scene);
+            for (const char *layer : c.layers) {
+                auto it = std::find_if(kElements.begin(), kElements.end(),
+                                       [&](const Element &e) { return std::string(e.name) == layer; });
+                if (it == kElements.end() || !set.count(layer)) continue;
+                p.drawImage(it->x * scale, it->y * scale, set[layer]);
+            }
+            p.end();
+            scene.save(out.filePath(QString("%1@%2x.png").arg(c.file).arg(scale)));
+        }
+    }
+
+    // Action icons side by side, enlarged, for a quick look.
+    {
+        QImage sheet(3 * 56 * 4 + 40, 51 * 4 + 20, QImage::Format_ARGB32);
+        sheet.fill(QColor("#c0c0c0"));
+        QPainter p(&sheet);
+        int x = 10;
+        for (const char *n : {"imgKotzen", "imgZigarette", "imgFlasche"}) {
+            if (!images2x.count(n)) continue;
+            const QImage &img = images2x[n];
+            p.drawImage(QRect(x, 10, img.width() * 2, img.height() * 2), img);
+            x += 56 * 4 + 10;
+        }
+        p.end();
+        sheet.save(out.filePath("icons_sheet.png"));
+    }
+
+    std::printf("\nrenderer messages per file:");
+    if (warningsPerFile.empty()) std::printf(" none");
+    for (const auto &[file, n] : warningsPerFile) {
+        std::printf(" %s=%d", file.c_str(), n);
+        ++failures;
+    }
+    std::printf("\n\n%s: %d problem(s)\n", failures ? "FAILED" : "OK", failures);
+    return failures ? 1 : 0;
+}
