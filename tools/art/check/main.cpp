@@ -132,6 +132,8 @@ int channelDiff(QRgb a, QRgb b) {
 
 struct Seam {
     int worst = 0;
+    int worstX = 0;  // patch pixel with the largest difference
+    int worstY = 0;
     int outliers = 0;
     int count = 0;
     double mean = 0;
@@ -144,7 +146,11 @@ Seam seam(const QImage &patch, const QImage &bg, int ox, int oy) {
     const int w = patch.width(), h = patch.height();
     auto visit = [&](int x, int y) {
         const int d = channelDiff(patch.pixel(x, y), bg.pixel(ox + x, oy + y));
-        s.worst = std::max(s.worst, d);
+        if (d > s.worst) {
+            s.worst = d;
+            s.worstX = x;
+            s.worstY = y;
+        }
         if (d > kSeamTolerance) ++s.outliers;
         sum += d;
         ++s.count;
@@ -248,8 +254,9 @@ int main(int argc, char **argv) {
             if (!set.count(e.name) || !set.count("background")) continue;
             const Seam s = seam(set[e.name], set["background"], e.x * scale, e.y * scale);
             const double share = s.count ? double(s.outliers) / s.count : 0;
-            std::printf("  %-13s %dx worst %3d  mean %5.2f  over-tolerance %d/%d\n", e.name, scale,
-                        s.worst, s.mean, s.outliers, s.count);
+            std::printf("  %-13s %dx worst %3d at (%d,%d)  mean %5.2f  over-tolerance %d/%d\n",
+                        e.name, scale, s.worst, e.x * scale + s.worstX, e.y * scale + s.worstY,
+                        s.mean, s.outliers, s.count);
             if (share > kSeamOutlierShare)
                 fail(QString("%1 seam at %2x: %3 border pixels differ")
                          .arg(e.name).arg(scale).arg(s.outliers));

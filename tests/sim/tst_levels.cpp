@@ -1,0 +1,191 @@
+// Levels, gauges, readouts and the status colours of the caption tiles.
+#include "petfixture.h"
+#include "sim/levels.h"
+#include "sim/ticks.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace zb;
+using zb::testing::PetFixture;
+
+class TestLevels : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    void aGaugeRefusesValuesOutsideItsRangeAndKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("gauge");
+        QTest::addColumn<float>("before");
+        QTest::addColumn<float>("set");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("satiety full takes 100") << "PBarHunger" << 100.f << 100.f << true;
+        QTest::newRow("satiety full refuses 105") << "PBarHunger" << 100.f << 105.f << false;
+        QTest::newRow("alcohol takes 0") << "PBarPromille" << 2.f << 0.f << true;
+        QTest::newRow("alcohol takes 4") << "PBarPromille" << 2.f << 4.f << true;
+        QTest::newRow("alcohol refuses a hair below 0")
+            << "PBarPromille" << 0.1999998540f << -0.000000146f << false;
+        QTest::newRow("alcohol refuses NaN")
+            << "PBarPromille" << 2.f << std::numeric_limits<float>::quiet_NaN() << false;
+        QTest::newRow("nicotine refuses 100.00001") << "PBarNikotin" << 50.f << 100.00001f << false;
+    }
+    void aGaugeRefusesValuesOutsideItsRangeAndKeepsTheOldOne()
+    {
+        QFETCH(QString, gauge);
+        QFETCH(float, before);
+        QFETCH(float, set);
+        QFETCH(bool, accepted);
+        PetFixture pet;
+        auto &bar = static_cast<ui::Gauge &>(*pet.form->find(gauge));
+        bar.setValue(before);
+        bool refused = false;
+        try {
+            bar.setValue(set);
+        } catch (const ui::RangeError &) {
+            refused = true;
+        }
+        QCOMPARE(refused, !accepted);
+        QCOMPARE(bar.value(), accepted ? set : before);
+    }
+
+    // Each minute the alcohol falls by 0.2, computed in double precision
+    // and rounded back to single; the tenth fall would go below zero.
+    void alcoholDecaysOnceAMinuteUntilTheGaugeRefuses_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<float>("level");
+        QTest::addColumn<QString>("readout");
+        const float chain[] = {1.7999999523f, 1.5999999046f, 1.3999998569f,
+                               1.1999998093f, 0.9999998212f, 0.7999998331f,
+                               0.5999998450f, 0.3999998569f, 0.1999998540f};
+        const char *shown[] = {"1.80", "1.60", "1.40", "1.20", "1.00",
+                               "0.80", "0.60", "0.40", "0.20"};
+        for (int i = 0; i < 9; ++i)
+            QTest::addRow("after %d decays", i + 1) << i + 1 << chain[i] << shown[i];
+        QTest::newRow("tenth decay refused") << 10 << 0.1999998540f << "0.20";
+        QTest::newRow("and every one after it") << 12 << 0.1999998540f << "0.20";
+    }
+    void alcoholDecaysOnceAMinuteUntilTheGaugeRefuses()
+    {
+        QFETCH(int, minutes);
+        QFETCH(float, level);
+        QFETCH(QString, readout);
+        PetFixture pet;
+        // The decay comes at second 19 of every minute; the readout follows
+        // at the next tick.
+        pet.seconds(60 * minutes);
+        QCOMPARE(pet.form->PBarPromille.value(), level);
+        QCOMPARE(pet.form->lblPromilleSatz.text(), readout);
+    }
+
+    void nicotineDecaysToAHairAboveZero()
+    {
+        PetFixture pet;
+        auto decayOnce = [&] {
+            pet.form->lblSekunde.setText("39");
+            sim::simulationTick(*pet.form);
+        };
+        for (int i = 0; i < 250; ++i)
+            decayOnce();
+        QCOMPARE(pet.form->PBarNikotin.value(), 25.000248f);
+        QCOMPARE(pet.form->lblNikotinSatz.text(), QString("25.00"));
+        QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusRed));
+        for (int i = 0; i < 250; ++i)
+            decayOnce();
+        const float last = pet.form->PBarNikotin.value();
+        QVERIFY(qAbs(last - 0.000188f) < 0.000001f);
+        QCOMPARE(pet.form->lblNikotinSatz.text(), QString("0.00"));
+        decayOnce();
+        QCOMPARE(pet.form->PBarNikotin.value(), last);
+        // The rest of the tick ran: the counters went on.
+        QCOMPARE(pet.form->Label3.text(), QString("501"));
+    }
+
+    void readoutsShowTheLevelWithTwoDecimals_data()
+    {
+        QTest::addColumn<float>("level");
+        QTest::addColumn<QString>("readout");
+        QTest::newRow("1.8") << 1.7999999523f << "1.80";
+        QTest::newRow("0.1999999") << 0.1999998540f << "0.20";
+        QTest::newRow("0.000188") << 0.000188f << "0.00";
+        QTest::newRow("100") << 100.f << "100.00";
+        QTest::newRow("25.000248") << 25.000248f << "25.00";
+        QTest::newRow("49.996") << 49.996f << "50.00";
+        QTest::newRow("0.0000001 in exponent form") << 0.0000001f << "0.00";
+        QTest::newRow("whole 0") << 0.f << "0.00";
+    }
+    void readoutsShowTheLevelWithTwoDecimals()
+    {
+        QFETCH(float, level);
+        QFETCH(QString, readout);
+        PetFixture pet;
+        // The first refresh replaces the window's initial readout text.
+        sim::simulationTick(*pet.form);
+        pet.form->PBarNikotin.setValue(level);
+        sim::simulationTick(*pet.form);
+        QCOMPARE(pet.form->lblNikotinSatz.text(), readout);
+    }
+
+    void readoutsUseTheLocalesDecimalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        PetFixture pet;
+        pet.form->PBarPromille.setValue(1.7999999523f);
+        sim::simulationTick(*pet.form);
+        QCOMPARE(pet.form->lblPromilleSatz.text(), QString("1,80"));
+        QCOMPARE(pet.form->lblHungerSatz.text(), QString("50,00"));
+        // The tiles read the German texts as numbers too.
+        pet.form->PBarHunger.setValue(25.1f);
+        sim::simulationTick(*pet.form);
+        QCOMPARE(pet.form->lblHunger.look().backColor, std::optional(sim::statusYellow));
+    }
+
+    void captionTilesTakeTheirStatusColour_data()
+    {
+        QTest::addColumn<float>("perMille");
+        QTest::addColumn<QString>("nicotineShown");
+        QTest::addColumn<ui::Rgb>("alcoholTile");
+        QTest::addColumn<ui::Rgb>("nicotineTile");
+        QTest::newRow("1.5 and 25.00 are red") << 1.5f << "25.00" << sim::statusRed << sim::statusRed;
+        QTest::newRow("1.6 and 25.10 are yellow")
+            << 1.6f << "25.10" << sim::statusYellow << sim::statusYellow;
+        QTest::newRow("2.5 and 50.00 are green")
+            << 2.5f << "50.00" << sim::statusGreen << sim::statusGreen;
+        QTest::newRow("2.4999 is still yellow, 49.99 too")
+            << 2.4999f << "49.99" << sim::statusYellow << sim::statusYellow;
+        QTest::newRow("0 and 0.00 are red") << 0.f << "0.00" << sim::statusRed << sim::statusRed;
+    }
+    void captionTilesTakeTheirStatusColour()
+    {
+        QFETCH(float, perMille);
+        QFETCH(QString, nicotineShown);
+        QFETCH(ui::Rgb, alcoholTile);
+        QFETCH(ui::Rgb, nicotineTile);
+        PetFixture pet;
+        pet.form->PBarPromille.setValue(perMille);
+        pet.form->lblNikotinSatz.setText(nicotineShown);
+        pet.seconds(0.01);
+        QCOMPARE(pet.form->lblPromille.look().backColor, std::optional(alcoholTile));
+        QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(nicotineTile));
+    }
+
+    // The percentage tiles follow their readouts, which lag behind the
+    // gauges until the next refresh; the alcohol tile follows its gauge.
+    void percentTilesWaitForTheReadoutAlcoholDoesNot()
+    {
+        PetFixture pet;
+        QCOMPARE(pet.form->lblPromille.look().backColor, std::optional(sim::statusYellow));
+        QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusGreen));
+        pet.form->PBarNikotin.setValue(20.f);
+        pet.form->PBarPromille.setValue(2.65f);
+        pet.seconds(0.01);
+        QCOMPARE(pet.form->lblPromille.look().backColor, std::optional(sim::statusGreen));
+        QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusGreen));
+        pet.seconds(1);
+        QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusRed));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLevels)
+#include "tst_levels.moc"

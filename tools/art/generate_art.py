@@ -1,0 +1,890 @@
+#!/usr/bin/env python3
+"""Draws every picture of Zechbold as SVG into assets/.
+
+The room scene is held once, as layers: the room, the pet's shared body,
+one layer per pose and the smoke layers.  background.svg is the room with
+the idle pose; every patch is the very same scene with another pose or with
+smoke, cut to the patch's pixel box through its viewBox.  Whatever reaches
+over a patch's border is drawn by shared code, so the patches continue the
+background seamlessly by construction.
+
+Only SVG 1.2 Tiny features are used (paths, basic shapes, groups with
+transforms, gradients, opacity), because the game renders with QtSvg.
+
+usage: python3 tools/art/generate_art.py [assets-dir]
+"""
+
+import math
+import os
+import random
+import sys
+
+# ---------------------------------------------------------------- palette
+FIELD = "#c0c0c0"
+INK = "#2b1d14"          # outline colour
+SKIN = "#f3c39b"
+SKIN_SHADE = "#dc9f78"
+SKIN_SICK = "#cfd59a"
+SKIN_SICK_SHADE = "#a9b676"
+SKIN_DEAD = "#d8d2c8"
+SKIN_DEAD_SHADE = "#b3aca2"
+HAIR = "#7b4a22"
+HAIR_DARK = "#55301a"
+SHIRT = "#f6d335"
+SHIRT_SHADE = "#d6ae1c"
+TROUSERS = "#3a5fb4"
+TROUSERS_SHADE = "#2a4690"
+GLASS = "#2e8b3c"
+GLASS_DARK = "#1c5e27"
+GLASS_LIGHT = "#7fd08a"
+WOOD = "#c48a4e"
+WOOD_LIGHT = "#d9a066"
+WOOD_DARK = "#8d5a2b"
+WALL = "#a7a7a3"
+WALL_SIDE = "#93938f"
+CEILING = "#bdbdb8"
+VOMIT = "#8fbf2f"
+VOMIT_DARK = "#5f8a1a"
+VOMIT_LIGHT = "#c3e06a"
+
+# ---------------------------------------------------------------- helpers
+
+
+def n(v):
+    """Number formatting without needless digits."""
+    if isinstance(v, float):
+        s = f"{v:.2f}".rstrip("0").rstrip(".")
+        return s if s not in ("-0", "") else "0"
+    return str(v)
+
+
+def el(tag, body=None, **attrs):
+    parts = []
+    for k, v in attrs.items():
+        if v is None:
+            continue
+        k = k.rstrip("_").replace("_", "-")
+        if k == "xlink-href":
+            k = "xlink:href"
+        parts.append(f'{k}="{n(v) if isinstance(v, (int, float)) else v}"')
+    a = (" " + " ".join(parts)) if parts else ""
+    if body is None:
+        return f"<{tag}{a}/>"
+    return f"<{tag}{a}>{body}</{tag}>"
+
+
+def g(*children, **attrs):
+    return el("g", "".join(c for c in children if c), **attrs)
+
+
+def pts(points):
+    return " ".join(f"{n(float(x))},{n(float(y))}" for x, y in points)
+
+
+def poly(points, fill, stroke=INK, sw=1.5, **kw):
+    return el("polygon", points=pts(points), fill=fill, stroke=stroke if sw else None,
+              stroke_width=sw if sw else None, stroke_linejoin="round", **kw)
+
+
+def path(d, fill="none", stroke=INK, sw=1.5, **kw):
+    return el("path", d=d, fill=fill, stroke=stroke if sw else None,
+              stroke_width=sw if sw else None, stroke_linejoin="round",
+              stroke_linecap="round", **kw)
+
+
+def rect(x, y, w, h, fill, stroke=None, sw=None, **kw):
+    return el("rect", x=x, y=y, width=w, height=h, fill=fill, stroke=stroke,
+              stroke_width=sw, **kw)
+
+
+def circle(cx, cy, r, fill, stroke=None, sw=None, **kw):
+    return el("circle", cx=cx, cy=cy, r=r, fill=fill, stroke=stroke, stroke_width=sw, **kw)
+
+
+def ellipse(cx, cy, rx, ry, fill, stroke=None, sw=None, **kw):
+    return el("ellipse", cx=cx, cy=cy, rx=rx, ry=ry, fill=fill, stroke=stroke,
+              stroke_width=sw, **kw)
+
+
+def line(x1, y1, x2, y2, stroke=INK, sw=1.5, **kw):
+    return el("line", x1=x1, y1=y1, x2=x2, y2=y2, stroke=stroke, stroke_width=sw,
+              stroke_linecap="round", **kw)
+
+
+def smooth_path(points, closed=False):
+    """Catmull-Rom curve through the points, as SVG path data."""
+    p = list(points)
+    if closed:
+        p = [p[-1]] + p + [p[0], p[1]]
+    else:
+        p = [p[0]] + p + [p[-1]]
+    d = f"M{n(float(p[1][0]))},{n(float(p[1][1]))}"
+    for i in range(1, len(p) - 2):
+        p0, p1, p2, p3 = p[i - 1], p[i], p[i + 1], p[i + 2]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        d += (f" C{n(float(c1[0]))},{n(float(c1[1]))} {n(float(c2[0]))},{n(float(c2[1]))}"
+              f" {n(float(p2[0]))},{n(float(p2[1]))}")
+    if closed:
+        d += " Z"
+    return d
+
+
+def gradients():
+    """Gradient definitions used across the pictures."""
+    def stops(*s):
+        return "".join(el("stop", offset=o, stop_color=c, stop_opacity=a) for o, c, a in s)
+    return el("defs", "".join([
+        el("radialGradient", stops(("0", "#ff8a7a", 1), ("0.55", "#e0302a", 1), ("1", "#a8141a", 1)),
+           id="nose", cx="0.4", cy="0.35", r="0.65"),
+        el("linearGradient", stops(("0", GLASS_DARK, 1), ("0.35", GLASS, 1), ("0.6", "#3fa84e", 1),
+                                   ("1", GLASS_DARK, 1)),
+           id="glass", x1="0", y1="0", x2="1", y2="0"),
+        el("radialGradient", stops(("0", "#fff6c0", 0.75), ("0.4", "#ffe98a", 0.3), ("1", "#ffe070", 0)),
+           id="glow", cx="0.5", cy="0.5", r="0.5"),
+        el("radialGradient", stops(("0", "#8a8a8a", 0.55), ("0.6", "#8f8f8f", 0.35), ("1", "#949494", 0)),
+           id="puffGrey", cx="0.5", cy="0.5", r="0.5"),
+        el("radialGradient", stops(("0", "#7189b8", 0.5), ("0.6", "#7b90ba", 0.3), ("1", "#8498c0", 0)),
+           id="puffBlue", cx="0.5", cy="0.5", r="0.5"),
+        el("radialGradient", stops(("0", "#f4f4f4", 0.85), ("0.6", "#e0e0e0", 0.6), ("1", "#d0d0d0", 0)),
+           id="puffWhite", cx="0.5", cy="0.5", r="0.5"),
+        el("radialGradient", stops(("0", "#3b3b3b", 1), ("0.7", "#1e1e1e", 1), ("1", "#0d0d0d", 1)),
+           id="cone", cx="0.5", cy="0.5", r="0.5"),
+        el("linearGradient", stops(("0", "#b5b5b1", 1), ("1", "#9c9c98", 1)),
+           id="wall", x1="0", y1="0", x2="0", y2="1"),
+        el("linearGradient", stops(("0", "#8d6e52", 1), ("1", "#6f5640", 1)),
+           id="floor", x1="0", y1="0", x2="0", y2="1"),
+        el("linearGradient", stops(("0", "#6b5fd0", 1), ("1", "#3b3194", 1)),
+           id="violet", x1="0", y1="0", x2="0", y2="1"),
+        el("linearGradient", stops(("0", "#b4b4b0", 1), ("1", "#8e8e8a", 1)),
+           id="greyground", x1="0", y1="0", x2="0", y2="1"),
+    ]))
+
+
+def svg_doc(w, h, body, viewbox=None):
+    vb = viewbox or (0, 0, w, h)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" '
+            f'width="{w}" height="{h}" viewBox="{" ".join(n(v) for v in vb)}">\n'
+            + gradients() + "\n" + body + "\n</svg>\n")
+
+
+# ================================================================ the room
+
+SCENE = (63, 47, 375, 329)       # framed scene: pixels x 63..437, y 47..375
+
+
+def room_back():
+    x0, y0, w, h = SCENE
+    x1, y1 = x0 + w, y0 + h
+    out = []
+    # grey field with its thin black edge, and the dark frame of the scene
+    out.append(rect(0, 0, 507, 477, FIELD))
+    out.append(rect(0.5, 0.5, 506, 476, "none", "#000000", 1))
+    out.append(rect(x0 - 2, y0 - 2, w + 4, h + 4, "#4a4a4a"))
+    out.append(rect(x0 - 1, y0 - 1, w + 2, h + 2, "#161616"))
+    # back wall, ceiling, side walls, floor
+    bx0, bx1, by0, by1 = 95, 406, 62, 300
+    out.append(rect(x0, y0, w, h, "url(#wall)"))
+    out.append(poly([(x0, y0), (x1, y0), (bx1, by0), (bx0, by0)], CEILING, sw=0))
+    out.append(poly([(x0, y0), (bx0, by0), (bx0, by1), (x0, 338)], WALL_SIDE, sw=0))
+    out.append(poly([(x1, y0), (bx1, by0), (bx1, by1), (x1, 338)], WALL_SIDE, sw=0))
+    out.append(poly([(bx0, by1), (bx1, by1), (x1, 338), (x1, y1), (x0, y1), (x0, 338)],
+                    "url(#floor)", sw=0))
+    # floor boards running towards the back wall
+    for i in range(0, 13):
+        fx = bx0 + (bx1 - bx0) * i / 12
+        bx = x0 - 60 + (w + 120) * i / 12
+        out.append(line(fx, by1, bx, y1, "#5e4733", 1))
+    for yy in (312, 328, 350):
+        out.append(line(x0, yy, x1, yy, "#7a6049", 0.8, opacity=0.6))
+    # room edges and skirting
+    for a, b in [((x0, y0), (bx0, by0)), ((x1, y0), (bx1, by0)),
+                 ((bx0, by0), (bx0, by1)), ((bx1, by0), (bx1, by1))]:
+        out.append(line(a[0], a[1], b[0], b[1], "#6e6e6a", 1.2))
+    out.append(line(bx0, by0, bx1, by0, "#6e6e6a", 1.2))
+    out.append(rect(bx0, by1 - 7, bx1 - bx0, 7, "#7c7c77", "#5c5c58", 1))
+    out.append(poly([(x0, 338), (bx0, by1), (bx0, by1 - 7), (x0, 330)], "#6f6f6b", sw=0))
+    out.append(poly([(x1, 338), (bx1, by1), (bx1, by1 - 7), (x1, 330)], "#6f6f6b", sw=0))
+    # stains and cracks on the walls
+    out.append(ellipse(190, 120, 26, 14, "#8e8e88", opacity=0.35))
+    out.append(ellipse(380, 250, 18, 24, "#8e8e88", opacity=0.3))
+    out.append(path("M120,230 L126,238 L123,247 L130,258", sw=1, stroke="#6a6a66"))
+    out.append(path("M398,72 L392,80 L395,88", sw=1, stroke="#6a6a66"))
+    out += bricks()
+    out += shelf_and_speaker()
+    return g(*out, id="room")
+
+
+def bricks():
+    """A patch of bare brick where the plaster has fallen off."""
+    rows = [  # y of the row, first x, last x (the plaster's broken edge)
+        (128, 356, 380), (136, 348, 392), (144, 344, 398), (152, 340, 400),
+        (160, 342, 398), (168, 346, 394), (176, 352, 390), (184, 362, 382),
+    ]
+    out = []
+    hole = []
+    for y, a, b in rows:
+        hole.append((a, y))
+        hole.append((a, y + 8))
+    for y, a, b in reversed(rows):
+        hole.append((b, y + 8))
+        hole.append((b, y))
+    out.append(poly(hole, "#d2d2cc", "#8a8a84", 2.5))
+    out.append(poly(hole, "#c9c0b0", sw=0))
+    reds = ["#b4563a", "#a84c33", "#bf6446", "#9e4530", "#b85b3c"]
+    rnd = random.Random(7)
+    for i, (y, a, b) in enumerate(rows):
+        off = 0 if i % 2 == 0 else -8
+        x = a + off
+        while x < b:
+            xa, xb = max(x, a) + 0.7, min(x + 16, b) - 0.7
+            if xb - xa > 2:
+                out.append(rect(xa, y + 0.7, xb - xa, 6.6, rnd.choice(reds)))
+                out.append(line(xa + 1, y + 1.6, xb - 1, y + 1.6, "#d98466", 0.8, opacity=0.7))
+            x += 16
+    return out
+
+
+def shelf_and_speaker():
+    out = []
+    # cable from the speaker down the wall
+    out.append(path("M150,150 C158,180 140,210 150,240 C158,266 146,285 152,296",
+                    stroke="#222", sw=1.6))
+    # brackets and board
+    for bx in (112, 166):
+        out.append(poly([(bx, 164), (bx + 3, 164), (bx + 3, 182)], "#5a5a5a", "#333", 1))
+    out.append(rect(100, 158, 80, 6, WOOD, INK, 1.2))
+    out.append(line(101, 159.5, 179, 159.5, WOOD_LIGHT, 1))
+    # speaker box
+    out.append(rect(113, 88, 54, 70, "#3b2f2a", INK, 1.6, rx=3))
+    out.append(rect(117, 92, 46, 62, "#2a2220", "#4c3e36", 1, rx=2))
+    out.append(circle(140, 104, 7, "#111", "#6b6b6b", 1.4))
+    out.append(circle(140, 104, 2.5, "#555"))
+    out.append(circle(140, 133, 17, "url(#cone)", "#777", 2))
+    out.append(circle(140, 133, 12, "none", "#333", 1))
+    out.append(circle(140, 133, 5, "#3c3c3c", "#111", 1))
+    out.append(circle(137, 130, 1.6, "#777", opacity=0.8))
+    out.append(line(116, 90, 164, 90, "#5a4a40", 1))
+    return out
+
+
+def lamp():
+    out = [
+        circle(316, 125, 60, "url(#glow)"),
+        rect(310, 48, 12, 4, "#555", INK, 1),
+        line(316, 52, 316, 98, "#222", 1.6),
+        ellipse(316, 112, 7, 5, "#fff6b8", "#d8c060", 1),
+        poly([(309, 97), (323, 97), (334, 110), (298, 110)], "#8e3b2a", INK, 1.5),
+        path("M308,100 L302,108", stroke="#c9705a", sw=1.6),
+        line(298, 110, 334, 110, "#5c2318", 2),
+    ]
+    return g(*out, id="lamp")
+
+
+def table():
+    out = [
+        # legs
+        rect(146, 283, 12, 78, WOOD_DARK, INK, 1.5),
+        rect(386, 283, 12, 78, WOOD_DARK, INK, 1.5),
+        rect(170, 283, 8, 20, WOOD_DARK, INK, 1.2),
+        rect(366, 283, 8, 20, WOOD_DARK, INK, 1.2),
+        # top and front edge
+        poly([(160, 248), (384, 248), (404, 272), (140, 272)], WOOD_LIGHT, INK, 1.6),
+        rect(140, 272, 264, 12, WOOD, INK, 1.6),
+        line(142, 274, 402, 274, "#e0ae78", 1),
+    ]
+    for y, a, b in [(254, 172, 250), (259, 300, 372), (265, 160, 230), (266, 320, 392),
+                    (262, 238, 300)]:
+        out.append(path(f"M{a},{y} Q{(a + b) / 2},{y - 2} {b},{y}", stroke="#b17a45", sw=1))
+    out.append(ellipse(352, 256, 9, 2.5, "none", "#b17a45", 1))
+    out.append(ellipse(190, 262, 8, 2.4, "#a46a36", opacity=0.35))   # a ring from a bottle
+    return g(*out, id="table")
+
+
+# ================================================================ the pet
+
+HEAD = (272, 207)            # centre of the upright head
+S_BOTTLE = (214, 242)        # shoulder on the bottle side (his right)
+E_BOTTLE = (226, 264)        # elbow resting on the table
+S_CIG = (330, 242)           # shoulder on the cigarette side (his left)
+E_CIG = (290, 258)
+BOTTLE_IDLE = (224, 268, 0)  # bottom centre and rotation of the bottle
+BOTTLE_DRINK = (221, 197, 120)
+
+
+def body_back():
+    """Legs under the table, chair, torso: the same in every pose."""
+    out = [
+        # chair legs
+        rect(226, 284, 6, 70, WOOD_DARK, INK, 1.2),
+        rect(314, 284, 6, 70, WOOD_DARK, INK, 1.2),
+        rect(222, 300, 102, 5, WOOD, INK, 1.2),
+        # trouser legs
+        poly([(242, 283), (266, 283), (264, 349), (246, 349)], TROUSERS, INK, 1.5),
+        poly([(280, 283), (304, 283), (300, 349), (282, 349)], TROUSERS, INK, 1.5),
+        line(256, 288, 255, 345, TROUSERS_SHADE, 2),
+        line(293, 288, 291, 345, TROUSERS_SHADE, 2),
+        # shoes
+        path("M242,347 L265,347 Q268,356 262,360 L236,360 Q230,360 232,354 Q235,349 242,347 Z",
+             "#3a2516", INK, 1.5),
+        path("M281,347 L302,347 Q310,349 313,354 Q314,360 308,360 L284,360 Q279,356 281,347 Z",
+             "#3a2516", INK, 1.5),
+        line(238, 352, 246, 351, "#6b4a30", 1.2),
+        line(300, 351, 308, 352, "#6b4a30", 1.2),
+        # torso in the yellow shirt
+        path("M204,262 L206,246 Q210,228 238,226 L306,226 Q336,228 340,246 L342,262 Z",
+             SHIRT, INK, 1.6),
+        path("M212,246 Q214,236 226,232", stroke=SHIRT_SHADE, sw=2.5),
+        path("M332,246 Q330,236 318,232", stroke=SHIRT_SHADE, sw=2.5),
+        # a stain on the shirt
+        ellipse(318, 240, 4, 2.5, "#c49a1a", opacity=0.6),
+    ]
+    return g(*out, id="body")
+
+
+def arm(points, sw=13):
+    d = "M" + " L".join(f"{n(float(x))},{n(float(y))}" for x, y in points)
+    return path(d, stroke=INK, sw=sw + 3) + path(d, stroke=SHIRT, sw=sw)
+
+
+def hand(cx, cy, rot=0, s=1.0):
+    """A fist seen from the side, fingers towards +x before rotation."""
+    body = (path("M-6,-6 Q2,-9 7,-5 Q10,0 7,6 Q0,9 -6,6 Q-9,0 -6,-6 Z", SKIN, INK, 1.4)
+            + path("M3,-5 Q6,-3 3,-1 M3,-1 Q6,1 3,3 M3,3 Q6,5 3,7", stroke=SKIN_SHADE, sw=1))
+    return g(body, transform=f"translate({n(float(cx))},{n(float(cy))}) rotate({n(float(rot))}) scale({n(s)})")
+
+
+def bottle(bx, by, rot, s=1.0, label=True):
+    """Green beer bottle, bottom centre at (bx, by), neck pointing up before rotation."""
+    out = [
+        path("M-8,-1 L-8,-28 Q-8,-33 -4,-37 L-3.5,-45 L3.5,-45 L4,-37 Q8,-33 8,-28 L8,-1 "
+             "Q8,0 7,0 L-7,0 Q-8,0 -8,-1 Z", "url(#glass)", INK, 1.5),
+        rect(-4.5, -48, 9, 3.5, "#d9c15a", INK, 1.2, rx=1),
+        path("M-4.5,-27 L-4.5,-4", stroke=GLASS_LIGHT, sw=2, opacity=0.8),
+        path("M-2.2,-36 L-2,-43", stroke=GLASS_LIGHT, sw=1.2, opacity=0.8),
+    ]
+    if label:
+        out += [rect(-8, -22, 16, 12, "#f1e6c2", INK, 1),
+                ellipse(0, -16, 4.5, 3.2, "#c8302a"),
+                rect(-8, -34.5, 0.1, 0.1, "none")]
+    return g(*out, transform=f"translate({n(float(bx))},{n(float(by))}) rotate({n(float(rot))}) scale({n(s)})")
+
+
+def cigarette(x1, y1, x2, y2, glow=False, sw=3.2):
+    """Cigarette from its filter (x1, y1) to its burning tip (x2, y2)."""
+    dx, dy = x2 - x1, y2 - y1
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    fx, fy = x1 + ux * length * 0.3, y1 + uy * length * 0.3
+    ax, ay = x2 - ux * 2.5, y2 - uy * 2.5
+    out = [
+        line(x1, y1, x2, y2, INK, sw + 1.6),
+        line(x1, y1, fx, fy, "#e09a3c", sw),
+        line(fx, fy, ax, ay, "#fbfbf5", sw),
+        line(ax, ay, x2, y2, "#8a8a8a", sw),
+    ]
+    if glow:
+        out.append(circle(x2, y2, 5, "#ffb030", opacity=0.45))
+    out.append(circle(x2 + ux * 0.6, y2 + uy * 0.6, sw * 0.55, "#ff4a1a" if glow else "#e0501e"))
+    return "".join(out)
+
+
+# ---------------------------------------------------------------- the head
+
+def hair_path(rx, ry):
+    """Spiky crown around the top of an rx/ry head, local coordinates."""
+    outer = []
+    tips = 11
+    for i in range(tips * 2 + 1):
+        t = math.radians(195 + 150 * i / (tips * 2))
+        if i % 2 == 0:
+            k, l = 0.98, 0.98
+        else:
+            wob = [1.24, 1.3, 1.22, 1.32, 1.26, 1.3, 1.23, 1.31, 1.25, 1.29, 1.22][(i // 2) % 11]
+            k, l = wob * 0.95, wob
+        outer.append((rx * k * math.cos(t), ry * l * math.sin(t) * (0.86 if i % 2 else 1)))
+    # fringe over the forehead, back from right to left
+    fringe = [(rx * 0.98 * math.cos(math.radians(345)), ry * math.sin(math.radians(345))),
+              (30, -22), (24, -26), (18, -20), (11, -28), (4, -21), (-3, -29), (-10, -22),
+              (-17, -29), (-24, -22), (-31, -25), (-36, -14)]
+    p = outer + fringe
+    return "M" + " L".join(f"{n(float(x))},{n(float(y))}" for x, y in p) + " Z"
+
+
+def eye(cx, cy, mode, sick=False):
+    """One eye in local head coordinates."""
+    out = []
+    if mode == "shut":
+        out.append(path(f"M{cx - 10},{cy} Q{cx},{cy + 6} {cx + 10},{cy}", stroke=INK, sw=2))
+        for k in (-6, 0, 6):
+            out.append(line(cx + k, cy + 3.5 - abs(k) * 0.25, cx + k * 1.2, cy + 6.5, INK, 1.2))
+        return out
+    if mode == "sleep":
+        out.append(path(f"M{cx - 10},{cy + 1} Q{cx},{cy + 6} {cx + 10},{cy + 1}", stroke=INK, sw=2))
+        out.append(path(f"M{cx - 9},{cy + 8} Q{cx},{cy + 12} {cx + 9},{cy + 8}", stroke=SKIN_SHADE, sw=1.2))
+        return out
+    white = "#fff1ea" if not sick else "#f7f0d8"
+    out.append(ellipse(cx, cy, 11, 9.5, white, INK, 1.5))
+    veins = [(-11, -1, -5, 0, -3, 2), (-10, 4, -6, 3, -4, 5), (11, 0, 6, -1, 4, 1),
+             (10, 4, 6, 3, 5, 6), (-9, -4, -5, -2, -4, -3)]
+    for a, b, c, d_, e, f in veins:
+        out.append(path(f"M{cx + a},{cy + b} L{cx + c},{cy + d_} L{cx + e},{cy + f}",
+                        stroke="#d62a2a", sw=0.9))
+    py = cy + (3 if mode == "droopy" else 1.5)
+    out.append(circle(cx + (1 if cx < 0 else -1), py, 3.6, "#5b3a1c"))
+    out.append(circle(cx + (1 if cx < 0 else -1), py, 1.8, "#000"))
+    out.append(circle(cx + (0 if cx < 0 else -2), py - 1.2, 0.9, "#fff"))
+    lid = 3 if mode == "droopy" else 0
+    # heavy upper lid, following the top of the eye
+    skin = SKIN_SICK if sick else SKIN
+    ly = cy - 3.5 + lid
+    out.append(path(f"M{cx - 11},{cy} A11,9.5 0 0 1 {cx + 11},{cy} "
+                    f"Q{cx},{ly - 3} {cx - 11},{cy} Z", skin, sw=0))
+    out.append(path(f"M{cx - 11.5},{cy + 0.5} Q{cx},{ly - 3.5} {cx + 11.5},{cy + 0.5}", stroke=INK, sw=1.8))
+    out.append(path(f"M{cx - 8},{cy - 6.5 + lid * 0.3} Q{cx},{cy - 9 + lid * 0.3} {cx + 8},{cy - 6.5 + lid * 0.3}",
+                    stroke=SKIN_SHADE, sw=1))
+    # bags under the eye
+    out.append(path(f"M{cx - 9},{cy + 11} Q{cx},{cy + 15} {cx + 9},{cy + 11}", stroke=SKIN_SHADE, sw=1.4))
+    return out
+
+
+def head(mode="idle", skin=SKIN, shade=SKIN_SHADE, eyes="open", sick=False, cheeks=False):
+    """The pet's head in local coordinates, centre at 0,0 (face about 82 x 88).
+
+    mode chooses the mouth: idle, blow, burp, drink, smoke, sleep, shut, queasy,
+    puffed, vomit, dead."""
+    rx, ry = 41, 44
+    out = []
+    # ears
+    for sx in (-1, 1):
+        out.append(ellipse(sx * 39, 3, 6, 10.5, skin, INK, 1.5))
+        out.append(path(f"M{sx * 40},{-3} Q{sx * 43},{3} {sx * 39.5},{9}", stroke=shade, sw=1.5))
+    # face
+    if cheeks:
+        out.append(path("M-41,-6 Q-44,-44 0,-44 Q44,-44 41,-6 Q56,14 40,34 Q24,48 0,46 "
+                        "Q-24,48 -40,34 Q-56,14 -41,-6 Z", skin, INK, 1.6))
+    else:
+        out.append(ellipse(0, 0, rx, ry, skin, INK, 1.6))
+    # stubble
+    stubble = "#6d6a68" if skin != SKIN_DEAD else "#7d7872"
+    out.append(path("M-36,18 Q-30,44 0,44 Q30,44 36,18 Q26,30 14,24 Q0,20 -14,24 Q-26,30 -36,18 Z",
+                    stubble, sw=0, opacity=0.16))
+    rnd = random.Random(3)
+    for _ in range(34):
+        a = rnd.uniform(0.15, 0.85) * math.pi
+        r = rnd.uniform(0.62, 0.9)
+        x, y = rx * r * math.cos(a) * (1.1 if cheeks else 1), ry * r * math.sin(a)
+        if y > 22:
+            out.append(circle(x, y, 0.55, stubble, opacity=0.55))
+    # cheek colour
+    blush = "#e88870" if skin == SKIN else ("#b4c07a" if sick else "#c8b8b0")
+    out.append(ellipse(-26, 8, 8, 5, blush, opacity=0.45))
+    out.append(ellipse(26, 8, 8, 5, blush, opacity=0.45))
+    if cheeks:
+        out.append(ellipse(-33, 16, 10, 8, "#b9c87a", opacity=0.6))
+        out.append(ellipse(33, 16, 10, 8, "#b9c87a", opacity=0.6))
+        out.append(path("M-44,10 Q-47,20 -40,30", stroke=INK, sw=1.2))
+        out.append(path("M44,10 Q47,20 40,30", stroke=INK, sw=1.2))
+    # hair
+    out.append(path(hair_path(rx, ry), HAIR, INK, 1.6))
+    out.append(path("M-28,-40 L-22,-33 M-8,-46 L-6,-37 M10,-46 L8,-37 M26,-41 L21,-33",
+                    stroke=HAIR_DARK, sw=1.6))
+    # brows
+    if mode in ("burp",):
+        out.append(path("M-31,-33 Q-21,-40 -10,-35", stroke=HAIR_DARK, sw=3.2))
+        out.append(path("M10,-35 Q21,-40 31,-33", stroke=HAIR_DARK, sw=3.2))
+    elif mode in ("dead", "sleep"):
+        out.append(path("M-30,-30 Q-20,-33 -10,-31", stroke=HAIR_DARK, sw=3))
+        out.append(path("M10,-31 Q20,-33 30,-30", stroke=HAIR_DARK, sw=3))
+    elif sick:
+        out.append(path("M-31,-27 Q-22,-33 -10,-33", stroke=HAIR_DARK, sw=3.2))
+        out.append(path("M10,-33 Q22,-33 31,-27", stroke=HAIR_DARK, sw=3.2))
+    else:
+        out.append(path("M-31,-31 Q-20,-35 -9,-31", stroke=HAIR_DARK, sw=3.2))
+        out.append(path("M9,-32 Q20,-36 31,-30", stroke=HAIR_DARK, sw=3.2))
+    # eyes
+    for ex in (-20, 20):
+        out += eye(ex, -20, eyes, sick)
+    # mouth, drawn before the nose so the nose sits on top
+    out += mouth(mode)
+    # the big red nose
+    out.append(circle(-1, -6, 12.5, "url(#nose)", INK, 1.5))
+    out.append(ellipse(-5, -11, 3.5, 2.4, "#ffd0c8", opacity=0.85))
+    out.append(ellipse(-6, 1.5, 2.2, 1.4, "#7a1010"))
+    out.append(ellipse(4, 1.5, 2.2, 1.4, "#7a1010"))
+    if sick:
+        out.append(path("M34,-30 Q37,-24 34,-21 Q31,-24 34,-30 Z", "#bfe4ff", "#4a7a9a", 1))
+    return out
+
+
+def mouth(mode):
+    if mode == "idle":
+        return [path("M-16,9.5 Q-3,14 14,7.5", stroke=INK, sw=2),
+                path("M12,6 Q15,7 15.5,9.5", stroke=INK, sw=1.4),
+                path("M-8,12.5 Q-3,13.6 2,12.2", stroke="#b85a4a", sw=1.2)]
+    if mode == "blow":
+        return [ellipse(-6, 10, 4.8, 3.6, "#7a2a20", INK, 1.6),
+                ellipse(-6, 10.4, 2, 1.4, "#3a0d08")]
+    if mode == "burp":
+        return [ellipse(-3, 12, 12.5, 7.3, "#5a1410", INK, 1.6),
+                path("M-13,8.5 L7,8.5 Q6,11 -3,11 Q-12,11 -13,8.5 Z", "#fffaf0", sw=0),
+                ellipse(-1, 16, 6.5, 3, "#e0605a")]
+    if mode == "smoke":
+        return [ellipse(-6, 10, 5, 3.5, "#b05a4a", INK, 1.5)]
+    if mode == "drink":
+        return [ellipse(-10, 11, 5.5, 4, "#b05a4a", INK, 1.5)]
+    if mode == "sleep":
+        return [ellipse(-2, 14, 6, 4.5, "#5a1410", INK, 1.5),
+                path("M-5,18 Q-7,24 -4,27 Q-1,24 -3,18 Z", "#cfe8ff", "#7a9ab8", 0.8)]
+    if mode == "shut":
+        return [path("M-14,14 Q0,11 14,14", stroke=INK, sw=2)]
+    if mode == "queasy":
+        return [path("M-15,15 Q-10,11 -5,15 Q0,19 5,15 Q10,11 15,15", stroke=INK, sw=2)]
+    if mode == "puffed":
+        return [path("M-8,14 Q0,11 8,14 Q0,17 -8,14 Z", "#c06a5a", INK, 1.6)]
+    if mode == "vomit":
+        return [ellipse(0, 16, 11, 8, "#3a0c08", INK, 1.6)]
+    if mode == "dead":
+        return [path("M-13,16 Q0,13 13,16", stroke=INK, sw=2),
+                path("M6,16.5 Q7,21 10,19", stroke=INK, sw=1.4)]
+    return []
+
+
+def head_at(cx, cy, rot=0, s=1.0, **kw):
+    return g(*head(**kw), transform=f"translate({n(float(cx))},{n(float(cy))}) rotate({n(float(rot))}) scale({n(s)})")
+
+
+# ---------------------------------------------------------------- poses
+#
+# Each pose gives what lies behind the table (the upright head) and what lies
+# in front of it (arms, hands, bottle, cigarette), plus an overlay on top.
+
+
+def wisp(x, y):
+    return path(f"M{x},{y} C{x + 4},{y - 5} {x - 2},{y - 9} {x + 2},{y - 14} "
+                f"C{x + 5},{y - 18} {x + 1},{y - 21} {x + 4},{y - 24}",
+                stroke="#d8d8d8", sw=1.6, opacity=0.75)
+
+
+def bottle_arm_idle():
+    bx, by, rot = BOTTLE_IDLE
+    return [bottle(bx, by, rot), arm([S_BOTTLE, E_BOTTLE, (234, 252)]), hand(233, 250, 200)]
+
+
+def cig_arm_idle():
+    return [arm([S_CIG, E_CIG, (280, 257)]), cigarette(284, 256, 294, 241),
+            hand(281, 258, 160), wisp(295, 238)]
+
+
+def pose_idle():
+    return head_at(*HEAD, mode="idle"), bottle_arm_idle() + cig_arm_idle(), []
+
+
+def pose_blow(cloud):
+    smoke = [path(smooth_path([(258, 217), (248, 214), (240, 206), (236, 196), (228, 188),
+                               (224, 178), (216, 170)]),
+                  stroke="#e6e6e6", sw=6, opacity=0.35),
+             path(smooth_path([(258, 217), (248, 214), (240, 206), (236, 196), (228, 188),
+                               (224, 178), (216, 170)]),
+                  stroke="#f2f2f2", sw=2.2, opacity=0.8)]
+    if cloud:
+        smoke = [path(smooth_path([(258, 217), (247, 213), (240, 205), (236, 197)]),
+                      stroke="#f0f0f0", sw=4, opacity=0.6)]
+        for cx, cy, r in [(236, 198, 9), (228, 186, 13), (240, 180, 12), (222, 172, 11),
+                          (234, 168, 11), (246, 170, 9), (218, 186, 8), (226, 197, 8)]:
+            smoke.append(circle(cx, cy, r, "url(#puffWhite)"))
+        smoke.append(path("M222,176 Q228,170 236,174 M232,186 Q238,182 244,186",
+                          stroke="#ffffff", sw=1.4, opacity=0.7))
+    return head_at(*HEAD, mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
+
+
+def pose_burp():
+    bubble = [
+        path("M290,154 L319,154 Q322,154 322,157 L322,171 Q322,174 319,174 L297,174 "
+             "L286,182 L290,174 Q287,174 287,171 L287,157 Q287,154 290,154 Z",
+             "#ffffff", INK, 1.4),
+        el("text", "Rülps", x="304.5", y="167.5", font_family="DejaVu Sans", font_size="9.5",
+           font_weight="bold", text_anchor="middle", fill="#000000"),
+        path("M244,214 L237,212 M244,219 L236,220 M246,224 L240,228", stroke=INK, sw=1.3),
+    ]
+    return head_at(*HEAD, mode="burp"), bottle_arm_idle() + cig_arm_idle(), bubble
+
+
+def pose_smoke():
+    front = bottle_arm_idle() + [
+        arm([S_CIG, E_CIG, (283, 232)]),
+        cigarette(263, 218, 291, 224, glow=True),
+        hand(280, 226, 250),
+        path("M292,219 C296,214 292,209 296,204 C299,200 296,196 298,192",
+             stroke="#d8d8d8", sw=1.6, opacity=0.8),
+    ]
+    return head_at(*HEAD, mode="smoke"), front, []
+
+
+def pose_drink():
+    bx, by, rot = BOTTLE_DRINK
+    front = [
+        arm([S_BOTTLE, E_BOTTLE, (236, 212)]),
+        bottle(bx, by, rot),
+        hand(236, 206, 290),
+        path("M254,226 Q255,231 253,234", stroke="#5ab0e0", sw=1.6),
+    ] + cig_arm_idle()
+    return head_at(*HEAD, mode="drink"), front, []
+
+
+def letter_z(x, y, w, h, fill="#24307a"):
+    p = [(0, 0), (w, 0), (w, h * 0.2), (w * 0.38, h * 0.8), (w, h * 0.8), (w, h), (0, h),
+         (0, h * 0.8), (w * 0.62, h * 0.2), (0, h * 0.2)]
+    return poly([(x + a, y + b) for a, b in p], fill, "#ffffff", 1.2)
+
+
+def pose_sleep(two):
+    front = bottle_arm_idle() + cig_arm_idle() + [
+        head_at(277, 216, 90, 0.95, mode="sleep", eyes="sleep"),
+    ]
+    zs = [letter_z(300, 153, 14, 16)] if not two else [letter_z(286, 162, 10, 12),
+                                                          letter_z(308, 151, 16, 18)]
+    return "", front, zs
+
+
+# ---------------------------------------------------------------- smoke haze
+
+def haze(seed):
+    rnd = random.Random(seed)
+    out = []
+    x0, y0, x1, y1 = 203, 100, 328, 150     # stay inside the smoke box
+    for i in range(26):
+        rx = rnd.uniform(12, 26)
+        ry = rnd.uniform(6, 11)
+        cx = rnd.uniform(x0 + rx, x1 - rx)
+        # thicker near the lamp, thinning out to the left and downwards
+        cy = rnd.uniform(y0 + ry, y1 - ry)
+        grad = "url(#puffBlue)" if rnd.random() < 0.4 else "url(#puffGrey)"
+        out.append(ellipse(cx, cy, rx, ry, grad))
+    for i in range(4):
+        y = rnd.uniform(112, 140)
+        xa = rnd.uniform(208, 240)
+        xb = rnd.uniform(290, 322)
+        mid = (xa + xb) / 2
+        out.append(path(f"M{n(xa)},{n(y)} Q{n(mid)},{n(y - rnd.uniform(6, 10))} {n(xb)},{n(y)}",
+                        stroke="#8c9cbc" if i % 2 else "#9c9c9c", sw=2.5, opacity=0.45))
+    return g(*out, id="haze")
+
+
+# ---------------------------------------------------------------- scene
+
+def scene(pose, smoke_seed=None):
+    behind, front, overlay = pose
+    parts = [room_back()]
+    if smoke_seed is not None:
+        parts.append(haze(smoke_seed))
+    parts += [lamp(), body_back(), behind, table(), g(*front, id="front"), g(*overlay, id="overlay")]
+    # signature in the scene's bottom-right corner
+    parts.append(el("text", "Brezelwerk-Software", x="434", y="372", font_family="DejaVu Sans",
+                    font_size="8.5", text_anchor="end", fill="#000000"))
+    return "\n".join(p for p in parts if p)
+
+
+PATCHES = {
+    # name: (x, y, w, h, pose, smoke seed)
+    "imgSchlafen1": (224, 147, 110, 121, lambda: pose_sleep(False), None),
+    "imgSchlafen2": (224, 147, 110, 121, lambda: pose_sleep(True), None),
+    "imgRuelps": (231, 151, 94, 79, pose_burp, None),
+    "imgPusten1": (208, 155, 83, 69, lambda: pose_blow(False), None),
+    "imgPusten2": (208, 155, 83, 69, lambda: pose_blow(True), None),
+    "imgRauch1": (199, 96, 133, 58, pose_idle, 11),
+    "imgRauch2": (199, 96, 133, 58, pose_idle, 23),
+    "imgZiehen": (221, 177, 82, 92, pose_smoke, None),
+    "imgSaufen": (212, 178, 85, 99, pose_drink, None),
+}
+
+
+# ================================================================ close-ups
+
+def shoulders(w, h, cx):
+    return [path(f"M{cx - 190},{h + 5} Q{cx - 170},{h - 60} {cx - 90},{h - 70} L{cx + 90},{h - 70} "
+                 f"Q{cx + 170},{h - 60} {cx + 190},{h + 5} Z", SHIRT, INK, 3),
+            path(f"M{cx - 40},{h - 70} L{cx},{h - 30} L{cx + 40},{h - 70}", "#fbe27a", INK, 3)]
+
+
+def closeup(w, h, ground, head_kw, extra_before=(), extra_after=(), cx=None, cy=None, s=3.0):
+    cx = w / 2 if cx is None else cx
+    cy = 178 if cy is None else cy
+    out = [rect(0, 0, w, h, ground)]
+    out += list(extra_before)
+    out += shoulders(w, h, cx)
+    out.append(head_at(cx, cy, 0, s, **head_kw))
+    out += list(extra_after)
+    return "\n".join(out)
+
+
+def splat(cx, cy, r, spikes, seed, fill=VOMIT, stroke=VOMIT_DARK, sw=2):
+    rnd = random.Random(seed)
+    p = []
+    for i in range(spikes * 2):
+        a = 2 * math.pi * i / (spikes * 2) + rnd.uniform(-0.1, 0.1)
+        rr = r * (rnd.uniform(1.15, 1.5) if i % 2 == 0 else rnd.uniform(0.65, 0.85))
+        p.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return path(smooth_path(p, closed=True), fill, stroke, sw)
+
+
+def drops(seed, count, box, rmin, rmax):
+    rnd = random.Random(seed)
+    out = []
+    x0, y0, x1, y1 = box
+    for _ in range(count):
+        r = rnd.uniform(rmin, rmax)
+        x, y = rnd.uniform(x0 + r, x1 - r), rnd.uniform(y0 + r, y1 - r)
+        out.append(ellipse(x, y, r, r * rnd.uniform(0.7, 1.0), VOMIT, VOMIT_DARK, 1.5))
+        out.append(circle(x - r * 0.3, y - r * 0.3, r * 0.25, VOMIT_LIGHT))
+    return out
+
+
+def img_tot():
+    w, h = 376, 330
+    cross = [rect(318, 70, 16, 150, "#111111", "#000", 1),
+             rect(298, 104, 56, 15, "#111111", "#000", 1),
+             line(321, 74, 321, 214, "#444", 2)]
+    halo = [ellipse(160, 22, 58, 10, "none", "#f5e27a", 5)]
+    return closeup(w, h, "url(#violet)",
+                   dict(mode="dead", eyes="shut", skin=SKIN_DEAD, shade=SKIN_DEAD_SHADE),
+                   extra_after=cross + halo, cx=160, cy=182, s=2.9)
+
+
+def img_kotzen(step):
+    sizes = {1: (377, 331), 2: (378, 332), 3: (376, 332), 4: (379, 332)}
+    w, h = sizes[step]
+    cx = w / 2
+    kw = dict(skin=SKIN_SICK, shade=SKIN_SICK_SHADE, eyes="droopy", sick=True)
+    after = []
+    if step == 1:
+        kw["mode"] = "queasy"
+        after += [path(f"M{cx + 140},100 Q{cx + 150},112 {cx + 142},122", stroke="#6a6", sw=3),
+                  path(f"M{cx - 140},110 Q{cx - 150},122 {cx - 142},132", stroke="#6a6", sw=3)]
+    elif step == 2:
+        kw["mode"] = "puffed"
+        kw["cheeks"] = True
+    elif step == 3:
+        kw["mode"] = "vomit"
+        mx, my = cx, 178 + 16 * 3
+        after.append(path(f"M{mx - 26},{my - 6} Q{mx - 40},{my + 40} {mx - 30},{h + 4} "
+                          f"L{mx + 34},{h + 4} Q{mx + 44},{my + 40} {mx + 26},{my - 6} "
+                          f"Q{mx},{my + 12} {mx - 26},{my - 6} Z", VOMIT, VOMIT_DARK, 3))
+        after.append(path(f"M{mx - 10},{my + 20} Q{mx - 16},{my + 50} {mx - 8},{h}",
+                          stroke=VOMIT_LIGHT, sw=5))
+        after.append(splat(cx - 120, h - 40, 26, 7, 5))
+        after.append(splat(cx + 130, h - 30, 22, 6, 9))
+        after += drops(17, 10, (10, 40, 90, 300), 4, 9)
+        after += drops(19, 10, (w - 90, 40, w - 10, 300), 4, 9)
+        after += drops(21, 6, (cx - 80, h - 60, cx + 80, h - 10), 3, 7)
+    elif step == 4:
+        kw["mode"] = "vomit"
+        after.append(splat(cx, 190, 108, 9, 31, sw=3))
+        after.append(splat(cx + 10, 185, 70, 7, 33, fill="#a3cc45", stroke="none", sw=0))
+        after += drops(41, 14, (8, 10, w - 8, h - 8), 5, 12)
+        # lumps
+        rnd = random.Random(44)
+        for _ in range(14):
+            x, y = rnd.uniform(cx - 80, cx + 80), rnd.uniform(120, 270)
+            r = rnd.uniform(4, 9)
+            after.append(ellipse(x, y, r, r * 0.75, rnd.choice(["#d8a24a", "#b77a2e", "#e6c46a", "#9c5f2c"]),
+                                 "#6a4a1a", 1.2))
+        # a bone
+        after.append(g(path("M-34,-5 L34,-5 L34,5 L-34,5 Z", "#f6f1e2", "#7a6a4a", 2.2),
+                       circle(-36, -7, 8, "#f6f1e2", "#7a6a4a", 2.2),
+                       circle(-36, 7, 8, "#f6f1e2", "#7a6a4a", 2.2),
+                       circle(36, -7, 8, "#f6f1e2", "#7a6a4a", 2.2),
+                       circle(36, 7, 8, "#f6f1e2", "#7a6a4a", 2.2),
+                       rect(-34, -4, 68, 8, "#f6f1e2"),
+                       line(-28, -1, 26, -1, "#ffffff", 2),
+                       transform=f"translate({n(cx - 10)},196) rotate(-24)"))
+        after += drops(47, 8, (cx - 90, 110, cx + 90, 280), 3, 6)
+    return closeup(w, h, "url(#greyground)", kw, extra_after=after, cx=cx)
+
+
+# ================================================================ icons
+
+def button(w, h):
+    return [rect(0, 0, w, h, FIELD),
+            rect(3, 3, w - 5, h - 5, "#7a7a7a", rx=8),
+            rect(2, 2, w - 5, h - 5, "#ffffff", "#555555", 1, rx=8)]
+
+
+def icon_kotzen():
+    w, h = 56, 49
+    out = button(w, h)
+    out.append(head_at(17, 22, 0, 0.25, mode="vomit", skin=SKIN_SICK, shade=SKIN_SICK_SHADE,
+                       eyes="droopy", sick=True))
+    out.append(path("M14,26 Q10,34 8,43 L18,43 Q18,34 20,26 Z", VOMIT, VOMIT_DARK, 0.8))
+    out.append(circle(6.5, 36, 1.5, VOMIT, VOMIT_DARK, 0.5))
+    out.append(circle(23, 40, 1.5, VOMIT, VOMIT_DARK, 0.5))
+    out.append(circle(41, 25, 10, "#ffffff", "#d01818", 3.2))
+    out.append(line(34, 32, 48, 18, "#d01818", 3.2))
+    return "\n".join(out)
+
+
+def icon_zigarette():
+    w, h = 56, 51
+    out = button(w, h)
+    out.append(path("M37,22 C33,17 40,14 36,9 C33,5 37,3 36,1.5", stroke="#8a8a8a", sw=1.6, opacity=0.9))
+    out.append(path("M41,21 C44,16 39,13 43,9 C46,6 42,4 44,3", stroke="#a8a8b8", sw=1.3, opacity=0.9))
+    out.append(cigarette(10, 40, 41, 25, glow=True, sw=5.5))
+    out.append(path("M30,18 C27,15 32,12 30,8", stroke="#b0b0b0", sw=1.1, opacity=0.8))
+    return "\n".join(out)
+
+
+def icon_flasche():
+    w, h = 56, 51
+    out = button(w, h)
+    out.append(ellipse(28, 45.5, 11, 2, "#000000", opacity=0.15))
+    out.append(bottle(28, 46, 0, 0.88))
+    return "\n".join(out)
+
+
+def program_icon():
+    z = [(5, 8.5), (16, 8.5), (16, 11), (8.6, 21), (16, 21), (16, 23.5), (5, 23.5), (5, 21),
+         (12.4, 11), (5, 11)]
+    b = ("M16.5,8.5 H22.5 C25.5,8.5 26.8,10 26.8,12 C26.8,13.6 25.9,14.6 24.6,15.1 "
+         "C26.4,15.5 27.6,16.8 27.6,19 C27.6,21.7 25.6,23.5 22.5,23.5 H16.5 Z "
+         "M19.5,11 H22.1 C23.3,11 23.9,11.6 23.9,12.6 C23.9,13.6 23.3,14.2 22.1,14.2 H19.5 Z "
+         "M19.5,16.5 H22.5 C24,16.5 24.7,17.3 24.7,18.5 C24.7,19.8 24,21 22.5,21 H19.5 Z")
+    return "\n".join([
+        circle(16, 16, 15.2, "#ffffff", "#27408b", 1.2),
+        circle(16, 16, 13.4, "none", "#c8d0e8", 0.6),
+        el("path", d=b, fill="#1f4fbf", stroke="#0c2a70", stroke_width=0.5, fill_rule="evenodd"),
+        poly(z, "#d8241c", "#7a0c08", 0.5),
+    ])
+
+
+# ================================================================ writing
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
+    assets = os.path.normpath(assets)
+    os.makedirs(assets, exist_ok=True)
+    files = {}
+    files["background"] = svg_doc(507, 477, scene(pose_idle()))
+    for name, (x, y, w, h, pose, seed) in PATCHES.items():
+        files[name] = svg_doc(w, h, scene(pose(), seed), viewbox=(x, y, w, h))
+    files["imgtot"] = svg_doc(376, 330, img_tot())
+    for step, size in [(1, (377, 331)), (2, (378, 332)), (3, (376, 332)), (4, (379, 332))]:
+        files[f"imgKotzen{step}"] = svg_doc(*size, img_kotzen(step))
+    files["imgKotzen"] = svg_doc(56, 49, icon_kotzen())
+    files["imgZigarette"] = svg_doc(56, 51, icon_zigarette())
+    files["imgFlasche"] = svg_doc(56, 51, icon_flasche())
+    files["icon"] = svg_doc(32, 32, program_icon())
+    for name, text in files.items():
+        with open(os.path.join(assets, name + ".svg"), "w", encoding="utf-8") as f:
+            f.write(text)
+    qrc = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '  <qresource prefix="/art">']
+    qrc += [f"    <file>{name}.svg</file>" for name in files]
+    qrc += ["  </qresource>", "</RCC>", ""]
+    with open(os.path.join(assets, "art.qrc"), "w", encoding="utf-8") as f:
+        f.write("\n".join(qrc))
+    print(f"wrote {len(files)} pictures and art.qrc to {assets}")
+
+
+if __name__ == "__main__":
+    main()
