@@ -582,20 +582,19 @@ def pose_idle():
 
 
 def pose_blow(cloud):
-    smoke = [path(smooth_path([(258, 217), (248, 214), (240, 206), (236, 196), (228, 188),
-                               (224, 178), (216, 170)]),
-                  stroke="#e6e6e6", sw=6, opacity=0.35),
-             path(smooth_path([(258, 217), (248, 214), (240, 206), (236, 196), (228, 188),
-                               (224, 178), (216, 170)]),
-                  stroke="#f2f2f2", sw=2.2, opacity=0.8)]
-    if cloud:
-        smoke = [path(smooth_path([(258, 217), (247, 213), (240, 205), (236, 197)]),
-                      stroke="#f0f0f0", sw=4, opacity=0.6)]
-        for cx, cy, r in [(236, 198, 9), (228, 186, 13), (240, 180, 12), (222, 172, 11),
-                          (234, 168, 11), (246, 170, 9), (218, 186, 8), (226, 197, 8)]:
+    trail = [(258, 217), (247, 216), (236, 214), (226, 209), (219, 200), (218, 190),
+             (222, 180), (218, 170), (214, 162)]
+    if not cloud:
+        smoke = [path(smooth_path(trail), stroke="#e6e6e6", sw=6, opacity=0.35),
+                 path(smooth_path(trail), stroke="#f4f4f4", sw=2.2, opacity=0.85)]
+    else:
+        smoke = [path(smooth_path(trail[:5]), stroke="#e6e6e6", sw=7, opacity=0.4),
+                 path(smooth_path(trail[:5]), stroke="#f4f4f4", sw=3, opacity=0.85)]
+        for cx, cy, r in [(222, 198, 9), (218, 184, 9), (228, 176, 12), (222, 166, 8),
+                          (240, 168, 10), (236, 186, 8), (252, 164, 7), (214, 172, 5)]:
             smoke.append(circle(cx, cy, r, "url(#puffWhite)"))
-        smoke.append(path("M222,176 Q228,170 236,174 M232,186 Q238,182 244,186",
-                          stroke="#ffffff", sw=1.4, opacity=0.7))
+        smoke.append(path("M220,178 Q227,171 235,175 M226,190 Q232,186 238,189 M238,166 Q244,161 250,164",
+                          stroke="#ffffff", sw=1.4, opacity=0.75))
     return head_at(*HEAD, mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
 
 
@@ -640,8 +639,11 @@ def letter_z(x, y, w, h, fill="#24307a"):
 
 
 def pose_sleep(two):
-    front = bottle_arm_idle() + cig_arm_idle() + [
-        head_at(277, 216, 90, 0.95, mode="sleep", eyes="sleep"),
+    front = bottle_arm_idle() + [
+        arm([S_CIG, E_CIG, (264, 255)]),
+        hand(260, 254, 180),
+        cigarette(264, 258, 284, 257),
+        head_at(278, 221, 84, 0.95, mode="sleep", eyes="sleep"),
     ]
     zs = [letter_z(300, 153, 14, 16)] if not two else [letter_z(286, 162, 10, 12),
                                                           letter_z(308, 151, 16, 18)]

@@ -1,0 +1,2 @@
+// Placeholder until the save files are built.
+#include "savefiles.h"
