@@ -195,7 +195,12 @@ def room_back():
     for i in range(0, 13):
         fx = bx0 + (bx1 - bx0) * i / 12
         bx = x0 - 60 + (w + 120) * i / 12
-        out.append(line(fx, by1, bx, y1, "#5e4733", 1))
+        ex, ey = bx, y1
+        for edge in (x0, x1):     # stop where a board leaves the scene at its side
+            if (bx - edge) * (fx - edge) < 0:
+                t = (edge - fx) / (bx - fx)
+                ex, ey = edge, by1 + (y1 - by1) * t
+        out.append(line(fx, by1, ex, ey, "#5e4733", 1))
     for yy in (312, 328, 350):
         out.append(line(x0, yy, x1, yy, "#7a6049", 0.8, opacity=0.6))
     # room edges and skirting
@@ -721,12 +726,16 @@ def closeup(w, h, ground, head_kw, extra_before=(), extra_after=(), cx=None, cy=
     return "\n".join(out)
 
 
-def splat(cx, cy, r, spikes, seed, fill=VOMIT, stroke=VOMIT_DARK, sw=2):
+def splat(cx, cy, r, spikes, seed, fill=VOMIT, stroke=VOMIT_DARK, sw=2, blobby=False):
+    """A splash: a round body with lobes (or pointed spikes) around it."""
     rnd = random.Random(seed)
     p = []
     for i in range(spikes * 2):
-        a = 2 * math.pi * i / (spikes * 2) + rnd.uniform(-0.1, 0.1)
-        rr = r * (rnd.uniform(1.15, 1.5) if i % 2 == 0 else rnd.uniform(0.65, 0.85))
+        a = 2 * math.pi * i / (spikes * 2) + rnd.uniform(-0.08, 0.08)
+        if blobby:
+            rr = r * (rnd.uniform(1.05, 1.3) if i % 2 == 0 else rnd.uniform(0.86, 0.95))
+        else:
+            rr = r * (rnd.uniform(1.15, 1.5) if i % 2 == 0 else rnd.uniform(0.65, 0.85))
         p.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
     return path(smooth_path(p, closed=True), fill, stroke, sw)
 
@@ -782,8 +791,14 @@ def img_kotzen(step):
         after += drops(21, 6, (cx - 80, h - 60, cx + 80, h - 10), 3, 7)
     elif step == 4:
         kw["mode"] = "vomit"
-        after.append(splat(cx, 190, 108, 9, 31, sw=3))
-        after.append(splat(cx + 10, 185, 70, 7, 33, fill="#a3cc45", stroke="none", sw=0))
+        after.append(splat(cx, 192, 112, 13, 31, sw=3, blobby=True))
+        for k, (dx, length) in enumerate([(-70, 70), (-25, 95), (30, 80), (78, 55)]):
+            x = cx + dx
+            after.append(path(f"M{n(x - 9)},250 L{n(x - 7)},{n(250 + length)} Q{n(x)},{n(262 + length)} "
+                              f"{n(x + 7)},{n(250 + length)} L{n(x + 9)},250 Z", VOMIT, VOMIT_DARK, 2.5))
+            after.append(rect(x - 11, 238, 22, 16, VOMIT))
+        after.append(splat(cx + 6, 186, 74, 11, 33, fill="#a3cc45", stroke="none", sw=0, blobby=True))
+        after.append(ellipse(cx - 50, 130, 22, 10, VOMIT_LIGHT, opacity=0.7, transform=None))
         after += drops(41, 14, (8, 10, w - 8, h - 8), 5, 12)
         # lumps
         rnd = random.Random(44)
@@ -800,7 +815,7 @@ def img_kotzen(step):
                        circle(36, 7, 8, "#f6f1e2", "#7a6a4a", 2.2),
                        rect(-34, -4, 68, 8, "#f6f1e2"),
                        line(-28, -1, 26, -1, "#ffffff", 2),
-                       transform=f"translate({n(cx - 10)},196) rotate(-24)"))
+                       transform=f"translate({n(cx - 10)},196) rotate(-24) scale(1.35)"))
         after += drops(47, 8, (cx - 90, 110, cx + 90, 280), 3, 6)
     return closeup(w, h, "url(#greyground)", kw, extra_after=after, cx=cx)
 
@@ -829,10 +844,10 @@ def icon_kotzen():
 def icon_zigarette():
     w, h = 56, 51
     out = button(w, h)
-    out.append(path("M37,22 C33,17 40,14 36,9 C33,5 37,3 36,1.5", stroke="#8a8a8a", sw=1.6, opacity=0.9))
-    out.append(path("M41,21 C44,16 39,13 43,9 C46,6 42,4 44,3", stroke="#a8a8b8", sw=1.3, opacity=0.9))
+    out.append(path("M38,21 C34,17 40,14 37,11 C34,8 38,7 37,6", stroke="#8a8a8a", sw=1.6, opacity=0.9))
+    out.append(path("M42,20 C45,16 40,13 44,10 C46,8 43,7 45,6", stroke="#a8a8b8", sw=1.3, opacity=0.9))
     out.append(cigarette(10, 40, 41, 25, glow=True, sw=5.5))
-    out.append(path("M30,18 C27,15 32,12 30,8", stroke="#b0b0b0", sw=1.1, opacity=0.8))
+    out.append(path("M32,19 C29,16 34,13 32,9", stroke="#b0b0b0", sw=1.1, opacity=0.8))
     return "\n".join(out)
 
 
