@@ -142,9 +142,9 @@ def gradients():
            id="glass", x1="0", y1="0", x2="1", y2="0"),
         el("radialGradient", stops(("0", "#fff6c0", 0.75), ("0.4", "#ffe98a", 0.3), ("1", "#ffe070", 0)),
            id="glow", cx="0.5", cy="0.5", r="0.5"),
-        el("radialGradient", stops(("0", "#8a8a8a", 0.55), ("0.6", "#8f8f8f", 0.35), ("1", "#949494", 0)),
+        el("radialGradient", stops(("0", "#858585", 0.7), ("0.6", "#8c8c8c", 0.45), ("1", "#949494", 0)),
            id="puffGrey", cx="0.5", cy="0.5", r="0.5"),
-        el("radialGradient", stops(("0", "#7189b8", 0.5), ("0.6", "#7b90ba", 0.3), ("1", "#8498c0", 0)),
+        el("radialGradient", stops(("0", "#6a84b8", 0.7), ("0.6", "#7890bc", 0.42), ("1", "#8498c0", 0)),
            id="puffBlue", cx="0.5", cy="0.5", r="0.5"),
         el("radialGradient", stops(("0", "#f4f4f4", 0.85), ("0.6", "#e0e0e0", 0.6), ("1", "#d0d0d0", 0)),
            id="puffWhite", cx="0.5", cy="0.5", r="0.5"),
@@ -274,9 +274,12 @@ def shelf_and_speaker():
     return out
 
 
+def lamp_glow():
+    return circle(316, 125, 60, "url(#glow)")
+
+
 def lamp():
     out = [
-        circle(316, 125, 60, "url(#glow)"),
         rect(310, 48, 12, 4, "#555", INK, 1),
         line(316, 52, 316, 98, "#222", 1.6),
         ellipse(316, 112, 7, 5, "#fff6b8", "#d8c060", 1),
@@ -574,7 +577,7 @@ def wisp(x, y):
 
 def bottle_arm_idle():
     bx, by, rot = BOTTLE_IDLE
-    return [bottle(bx, by, rot), arm([S_BOTTLE, E_BOTTLE, (234, 252)]), hand(233, 250, 200)]
+    return [bottle(bx, by, rot), arm([S_BOTTLE, E_BOTTLE, (237, 256)]), hand(236, 255, 200)]
 
 
 def cig_arm_idle():
@@ -661,10 +664,11 @@ def haze(seed):
     rnd = random.Random(seed)
     out = []
     x0, y0, x1, y1 = 203, 100, 328, 150     # stay inside the smoke box
-    for i in range(26):
+    for i in range(34):
         rx = rnd.uniform(12, 26)
         ry = rnd.uniform(6, 11)
-        cx = rnd.uniform(x0 + rx, x1 - rx)
+        # denser towards the lamp on the right
+        cx = x0 + rx + (x1 - x0 - 2 * rx) * math.sqrt(rnd.random())
         # thicker near the lamp, thinning out to the left and downwards
         cy = rnd.uniform(y0 + ry, y1 - ry)
         grad = "url(#puffBlue)" if rnd.random() < 0.4 else "url(#puffGrey)"
@@ -683,7 +687,7 @@ def haze(seed):
 
 def scene(pose, smoke_seed=None):
     behind, front, overlay = pose
-    parts = [room_back()]
+    parts = [room_back(), lamp_glow()]
     if smoke_seed is not None:
         parts.append(haze(smoke_seed))
     parts += [lamp(), body_back(), behind, table(), g(*front, id="front"), g(*overlay, id="overlay")]
@@ -784,8 +788,8 @@ def img_kotzen(step):
                           f"Q{mx},{my + 12} {mx - 26},{my - 6} Z", VOMIT, VOMIT_DARK, 3))
         after.append(path(f"M{mx - 10},{my + 20} Q{mx - 16},{my + 50} {mx - 8},{h}",
                           stroke=VOMIT_LIGHT, sw=5))
-        after.append(splat(cx - 120, h - 40, 26, 7, 5))
-        after.append(splat(cx + 130, h - 30, 22, 6, 9))
+        after.append(splat(cx - 120, h - 40, 24, 8, 5, blobby=True))
+        after.append(splat(cx + 130, h - 30, 20, 7, 9, blobby=True))
         after += drops(17, 10, (10, 40, 90, 300), 4, 9)
         after += drops(19, 10, (w - 90, 40, w - 10, 300), 4, 9)
         after += drops(21, 6, (cx - 80, h - 60, cx + 80, h - 10), 3, 7)
