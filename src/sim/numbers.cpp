@@ -6,11 +6,29 @@ namespace zb::sim {
 
 namespace {
 
-QLocale labelLocale()
+// The player's locale (unless a test has set another), as plain locale
+// data without group separators. Kept between calls: asking the system
+// locale afresh on every read costs more than the rest of a tick, and the
+// status colours read two numbers on every check.
+QLocale numbersOf(const QLocale &locale)
 {
-    QLocale locale; // the player's locale, unless a test has set another
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
+    QLocale numbers(locale.language(), locale.script(), locale.territory());
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return numbers;
+}
+
+thread_local int localeGeneration = 0;
+
+const QLocale &labelLocale()
+{
+    static thread_local QLocale base;
+    static thread_local QLocale numbers = numbersOf(base);
+    if (const QLocale current; !(current == base)) {
+        base = current;
+        numbers = numbersOf(current);
+        ++localeGeneration;
+    }
+    return numbers;
 }
 
 } // namespace
@@ -22,6 +40,19 @@ std::optional<double> readNumber(const QString &text)
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+std::optional<double> NumberReader::read(const QString &text)
+{
+    labelLocale();
+    // A text that was not written since the last read shares its data with
+    // the copy kept here.
+    if (!text.isSharedWith(m_text) || m_generation != localeGeneration) {
+        m_text = text;
+        m_generation = localeGeneration;
+        m_value = readNumber(text);
+    }
+    return m_value;
 }
 
 QString counterText(double value)

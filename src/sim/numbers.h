@@ -11,6 +11,18 @@ namespace zb::sim {
 // The text as a number, or nothing when it is not one.
 std::optional<double> readNumber(const QString &text);
 
+// Reads numbers from one label again and again, and parses its text only
+// when it was written since the last read.
+class NumberReader {
+public:
+    std::optional<double> read(const QString &text);
+
+private:
+    QString m_text;
+    std::optional<double> m_value;
+    int m_generation = -1;
+};
+
 // A counter's text: the shortest decimal form, "1" for 1.0.
 QString counterText(double value);
 
