@@ -15,15 +15,19 @@ QtTimerDriver::~QtTimerDriver()
 
 void QtTimerDriver::attach(ui::Timer &timer)
 {
-    if (timer.runsOnInputChange())
-        return;
     auto *qtimer = new QTimer;
     // The game's ticks are a second or more apart, and a few milliseconds
     // of slack let the system bundle their wake-ups. The short vomit step
     // keeps its precision.
     qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
     qtimer->setInterval(timer.interval());
-    connect(qtimer, &QTimer::timeout, this, [this, &timer] {
+    connect(qtimer, &QTimer::timeout, this, [this, &timer, qtimer] {
+        // A window's handlers may be wired after its timers started: a
+        // timer that turns out to run on input changes stops here for good.
+        if (timer.runsOnInputChange()) {
+            qtimer->stop();
+            return;
+        }
         timer.tick();
         if (m_afterEvent)
             m_afterEvent();
@@ -42,9 +46,15 @@ void QtTimerDriver::detach(ui::Timer &timer)
     }
 }
 
+bool QtTimerDriver::isCounting(const ui::Timer &timer) const
+{
+    const QTimer *qtimer = m_timers.value(const_cast<ui::Timer *>(&timer));
+    return qtimer && qtimer->isActive();
+}
+
 void QtTimerDriver::restart(ui::Timer &timer)
 {
-    if (QTimer *qtimer = m_timers.value(&timer)) {
+    if (QTimer *qtimer = m_timers.value(&timer); qtimer && !timer.runsOnInputChange()) {
         qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
         qtimer->start(timer.interval());
     }

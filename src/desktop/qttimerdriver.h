@@ -24,6 +24,9 @@ public:
     void detach(ui::Timer &timer) override;
     void restart(ui::Timer &timer) override;
 
+    // Whether a QTimer is counting down for the timer.
+    bool isCounting(const ui::Timer &timer) const;
+
 private:
     std::function<void()> m_afterEvent;
     QHash<ui::Timer *, QTimer *> m_timers;
