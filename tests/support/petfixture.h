@@ -4,6 +4,9 @@
 #include "ui/form1.h"
 #include "virtualloop.h"
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 namespace zb::testing {
@@ -30,6 +33,36 @@ struct PetFixture {
             if (element.onClick)
                 element.onClick();
         });
+    }
+
+    // A click of the player on the middle of an element's place. It goes
+    // to whatever the window's hit test finds there, so an icon that is
+    // hidden cannot be clicked.
+    void clickOnPlaceOf(const ui::Element &element)
+    {
+        const QPoint middle = ui::absoluteBox(element).center();
+        loop.deliver([&] { form->click(middle); });
+    }
+
+    // Runs a look right after each step of the action sequencer, inside
+    // the click or the tick that raised the step counter, before anything
+    // else of that tick happens.
+    void afterEveryStep(std::function<void()> look)
+    {
+        form->Label3.onChange = [step = form->Label3.onChange, look = std::move(look)] {
+            step();
+            look();
+        };
+    }
+
+    // Which of the named elements are visible, in the order named.
+    QStringList shownOf(const QStringList &names) const
+    {
+        QStringList shown;
+        for (const QString &name : names)
+            if (form->find(name)->isVisible())
+                shown << name;
+        return shown;
     }
 
     VirtualLoop loop;
