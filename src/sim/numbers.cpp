@@ -57,7 +57,8 @@ std::optional<double> NumberReader::read(const QString &text)
 
 QString counterText(double value)
 {
-    return labelLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+    // 'g' would write round numbers such as 100000 as "1e+05".
+    return labelLocale().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString sevenDigits(float value)

@@ -23,7 +23,8 @@ private:
     int m_generation = -1;
 };
 
-// A counter's text: the shortest decimal form, "1" for 1.0.
+// A counter's text: the shortest decimal form in digits, "1" for 1.0 and
+// "100000" for 1e5, never an exponent.
 QString counterText(double value);
 
 // A level as the readouts first receive it: rounded to seven significant
