@@ -1,2 +1,540 @@
-// Placeholder until the save files are built.
 #include "savefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace zb::life {
+
+namespace {
+
+constexpr auto encodingName = "windows-1252";
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// ---- Items ----------------------------------------------------------------
+
+// Where the item that starts at `from` ends: at the next comma or CR LF.
+// Gives the position of the terminator and its length, or -1 at the end
+// of the text.
+std::pair<qsizetype, qsizetype> findItemEnd(const QString &text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u',')
+            return {i, 1};
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            return {i, 2};
+    }
+    return {-1, 0};
+}
+
+// ---- Numbers --------------------------------------------------------------
+
+// Checks the form of a level item: an optional minus, digits with an
+// optional period and fraction, or a period and digits, then an optional
+// exponent. Gives the decimal exponent of the leading significant digit
+// (saturated), which tells an overflow from an underflow; nothing when the
+// form is wrong. All-zero mantissas give INT_MIN.
+std::optional<long long> checkNumberForm(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    if (i < n && text[i] == u'-')
+        ++i;
+    long long leading = LLONG_MIN; // position of the first non-zero digit
+    long long integerDigits = 0;
+    qsizetype mantissaDigits = 0;
+    while (isDigit(i)) {
+        if (leading == LLONG_MIN && text[i] != u'0')
+            leading = integerDigits;
+        ++integerDigits;
+        ++mantissaDigits;
+        ++i;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        long long fractionDigits = 0;
+        while (isDigit(i)) {
+            ++fractionDigits;
+            if (leading == LLONG_MIN && text[i] != u'0')
+                leading = integerDigits + fractionDigits - 1;
+            ++mantissaDigits;
+            ++i;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    long long exponent = 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool negative = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            negative = text[i++] == u'-';
+        if (!isDigit(i))
+            return std::nullopt;
+        constexpr long long cap = 1'000'000'000;
+        while (isDigit(i)) {
+            exponent = std::min(cap, exponent * 10 + (text[i].unicode() - u'0'));
+            ++i;
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return std::nullopt;
+    if (leading == LLONG_MIN)
+        return INT_MIN;
+    // A digit at position p (counted from the first) stands for
+    // 10^(integerDigits - 1 - p + exponent).
+    return integerDigits - 1 - leading + exponent;
+}
+
+// ---- Files ----------------------------------------------------------------
+
+struct Beginning {
+    QByteArray bytes;
+    bool complete = true;
+};
+
+// The first bytes of a regular file, at most the read limit. Anything that
+// is not a regular file (a directory, a pipe that would block, a device)
+// is not read at all.
+std::optional<Beginning> readBeginning(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Beginning beginning;
+    beginning.bytes = file.read(SaveFiles::readLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (beginning.bytes.size() > SaveFiles::readLimit) {
+        beginning.bytes.truncate(SaveFiles::readLimit);
+        beginning.complete = false;
+    }
+    return beginning;
+}
+
+std::optional<ItemReader> itemReaderFor(const QString &path)
+{
+    const auto beginning = readBeginning(path);
+    if (!beginning)
+        return std::nullopt;
+    auto text = SaveFiles::decode(beginning->bytes);
+    if (!text)
+        return std::nullopt;
+    return ItemReader(std::move(*text), beginning->complete);
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The system error behind a failed operation. Qt words its error texts
+// from the system's error number, so the text tells the number even when
+// other calls have changed errno since; errno right after the failure is
+// the fallback.
+int causeOf(const QString &qtText, int errnoAfter)
+{
+    static const int known[] = {
+        ENOSPC, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EISDIR, EEXIST,
+#ifdef EDQUOT
+        EDQUOT,
+#endif
+    };
+    for (int code : known) {
+        if (qtText == qt_error_string(code))
+            return code;
+    }
+    return errnoAfter;
+}
+
+// Why a file operation on `path` in `directory` failed, in German.
+QString reasonFor(int cause, const QString &directory, const QString &path, const QString &qtText)
+{
+    switch (cause) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("Der Datenträger ist voll.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Schreibberechtigung für %1.").arg(native(directory));
+    case EROFS:
+        return QStringLiteral("Der Datenträger mit %1 ist schreibgeschützt.").arg(native(directory));
+    case ENOENT:
+        return QStringLiteral("Der Ordner %1 existiert nicht.").arg(native(directory));
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("Der Ordner %1 kann nicht angelegt werden, weil eine Datei im Weg ist.")
+            .arg(native(directory));
+    case EISDIR:
+        return QStringLiteral("An der Stelle der Datei %1 liegt ein Ordner.").arg(native(path));
+    default:
+        return QStringLiteral("Beim Zugriff auf %1 ist ein Fehler aufgetreten (%2).")
+            .arg(native(path), qtText.isEmpty() ? QStringLiteral("unbekannte Ursache") : qtText);
+    }
+}
+
+QString reasonFor(const QFileDevice &file, int errnoAfter, const QString &directory)
+{
+    const QString qtText = file.errorString();
+    return reasonFor(causeOf(qtText, errnoAfter), directory, file.fileName(), qtText);
+}
+
+// Creates the save directory when it is missing; the reason when it cannot.
+std::optional<QString> makeDirectory(const QString &directory)
+{
+    const QFileInfo info(directory);
+    if (info.isDir())
+        return std::nullopt;
+    if (info.exists())
+        return reasonFor(EEXIST, directory, directory, QString());
+    errno = 0;
+    if (QDir().mkpath(directory))
+        return std::nullopt;
+    const int cause = errno;
+    return reasonFor(cause, directory, directory, qt_error_string(cause));
+}
+
+// Writes all of `bytes`, going on after a short write until the system
+// refuses; false on any refusal.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+WriteResult failure(const QString &what, const QString &why)
+{
+    return WriteResult::failure(what + QStringLiteral(": ") + why);
+}
+
+// Replaces the file with `bytes` through a temporary file in the same
+// directory, renamed over the old one only once it is complete: whatever
+// happens on the way, the file holds either the old or the new bytes.
+WriteResult replaceFile(const QString &directory, const QString &path, const QByteArray &bytes,
+                        const QString &what)
+{
+    if (const auto why = makeDirectory(directory))
+        return failure(what, *why);
+    if (QFileInfo(path).isDir())
+        return failure(what, reasonFor(EISDIR, directory, path, QString()));
+    QSaveFile file(path);
+    // Unbuffered, so that a full disk fails the write itself; a buffered
+    // write would only fail when the file is closed, and the rename would
+    // then still put an empty file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure(what, reasonFor(file, errno, directory));
+    if (!writeAll(file, bytes)) {
+        const int cause = errno;
+        const QString why = reasonFor(file, cause, directory);
+        file.cancelWriting();
+        return failure(what, why);
+    }
+    if (!file.commit())
+        return failure(what, reasonFor(file, errno, directory));
+    return WriteResult::success();
+}
+
+WriteResult removeFile(const QString &directory, const QString &path, const QString &what)
+{
+    QFile file(path);
+    if (file.remove())
+        return WriteResult::success();
+    const int cause = errno;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return WriteResult::success();
+    return failure(what, reasonFor(file, cause, directory));
+}
+
+const auto statusFileName = QStringLiteral("stat.sav");
+const auto nameFileName = QStringLiteral("drobelk.sav");
+
+} // namespace
+
+// ---- ItemReader -------------------------------------------------------------
+
+ItemReader::ItemReader(QString text, bool complete)
+    : m_text(std::move(text))
+    , m_complete(complete)
+{
+}
+
+std::optional<QString> ItemReader::next()
+{
+    const qsizetype size = m_text.size();
+    while (m_position < size && isBlank(m_text[m_position]))
+        ++m_position;
+    if (m_position >= size)
+        return std::nullopt;
+
+    if (m_text[m_position] == u'"') {
+        const qsizetype close = m_text.indexOf(u'"', m_position + 1);
+        if (close < 0) {
+            if (!m_complete)
+                return std::nullopt;
+            QString item = m_text.sliced(m_position + 1);
+            m_position = size;
+            return item;
+        }
+        QString item = m_text.sliced(m_position + 1, close - m_position - 1);
+        const auto [end, length] = findItemEnd(m_text, close + 1);
+        m_position = end < 0 ? size : end + length;
+        return item;
+    }
+
+    auto [end, length] = findItemEnd(m_text, m_position);
+    if (end < 0) {
+        if (!m_complete)
+            return std::nullopt;
+        end = size;
+    }
+    qsizetype last = end;
+    while (last > m_position && isBlank(m_text[last - 1]))
+        --last;
+    QString item = m_text.sliced(m_position, last - m_position);
+    m_position = end + length;
+    return item;
+}
+
+// ---- SaveFiles --------------------------------------------------------------
+
+SaveFiles::SaveFiles(QString directory)
+    : m_directory(std::move(directory))
+{
+}
+
+QString SaveFiles::defaultDirectory()
+{
+#ifdef Q_OS_WIN
+    // The root of the drive the program runs on, where the game has always
+    // kept its files.
+    QDir dir = QDir::current();
+    while (dir.cdUp()) {
+    }
+    return dir.absolutePath();
+#else
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/zechbold");
+#endif
+}
+
+QString SaveFiles::statusPath() const
+{
+    return QDir(m_directory).filePath(statusFileName);
+}
+
+QString SaveFiles::namePath() const
+{
+    return QDir(m_directory).filePath(nameFileName);
+}
+
+std::optional<StatusItems> SaveFiles::readStatus() const
+{
+    auto reader = itemReaderFor(statusPath());
+    if (!reader)
+        return std::nullopt;
+    StatusItems items;
+    for (QString &item : items) {
+        auto next = reader->next();
+        if (!next)
+            return std::nullopt;
+        item = std::move(*next);
+    }
+    return items;
+}
+
+std::optional<QString> SaveFiles::readName() const
+{
+    auto reader = itemReaderFor(namePath());
+    if (!reader)
+        return std::nullopt;
+    return reader->next();
+}
+
+std::optional<float> SaveFiles::convertLevel(const QString &item)
+{
+    const auto magnitude = checkNumberForm(item);
+    if (!magnitude)
+        return std::nullopt;
+    // The form is plain ASCII now, so the Latin-1 bytes are the text.
+    const QByteArray ascii = item.toLatin1();
+    float value = 0;
+    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(),
+                                              value, std::chars_format::general);
+    if (end != ascii.constData() + ascii.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Too small for a single-precision number rounds to zero; too
+        // large is no level at all.
+        if (*magnitude >= 0)
+            return std::nullopt;
+        return ascii.startsWith('-') ? -0.0f : 0.0f;
+    }
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> SaveFiles::decode(const QByteArray &bytes)
+{
+    QStringDecoder decoder(encodingName);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return QString(decoder.decode(bytes));
+}
+
+std::optional<QByteArray> SaveFiles::encode(const QString &text)
+{
+    // Stateless, so that a lone surrogate at the end counts as a character
+    // it cannot hold instead of waiting for its other half.
+    constexpr auto stateless = QStringConverter::Flag::Stateless;
+    QStringEncoder encoder(encodingName, stateless);
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // Some character has no byte. Go character by character, so that
+    // exactly those become "?" and a genuine control byte stays as it is.
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size()
+                && text[i + 1].isLowSurrogate()
+            ? 2
+            : 1;
+        QStringEncoder single(encodingName, stateless);
+        const QByteArray one = single.encode(QStringView(text).sliced(i, length));
+        bytes += single.hasError() ? QByteArray("?") : one;
+        i += length;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> SaveFiles::textItemLine(const QString &text)
+{
+    auto bytes = encode(text);
+    if (!bytes)
+        return std::nullopt;
+    return '"' + *bytes + "\"\r\n";
+}
+
+QString SaveFiles::formatLevel(float value)
+{
+    // The shortest digits that read back as this very float, never a
+    // locale's separator; to_chars picks the exponent form only where it
+    // is shorter (1e-07), and convertLevel accepts that form.
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return QString::fromLatin1(digits, result.ptr - digits);
+}
+
+WriteResult SaveFiles::writeStatus(const QString &hours, const QString &minutes,
+                                   const QString &seconds, float alcohol, float nicotine,
+                                   float satiety)
+{
+    const QString what = QStringLiteral("Der Spielstand konnte nicht gespeichert werden");
+    QByteArray record;
+    for (const QString *text : {&hours, &minutes, &seconds}) {
+        const auto line = textItemLine(*text);
+        if (!line)
+            return failure(what, QStringLiteral("Die Zeichenkodierung Windows-1252 fehlt."));
+        record += *line;
+    }
+    for (float level : {alcohol, nicotine, satiety}) {
+        if (!std::isfinite(level))
+            return failure(what, QStringLiteral("Ein Wert ist keine Zahl."));
+        record += formatLevel(level).toLatin1() + "\r\n";
+    }
+    return replaceFile(m_directory, statusPath(), record, what);
+}
+
+WriteResult SaveFiles::ensureStatusFile()
+{
+    const QString what = QStringLiteral("Die Spielstanddatei konnte nicht angelegt werden");
+    const QString path = statusPath();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return failure(what, reasonFor(EISDIR, m_directory, path, QString()));
+    // Whatever stands there already is left alone: the next save replaces
+    // it, and reading refuses what is no regular file.
+    if (info.exists())
+        return WriteResult::success();
+    if (const auto why = makeDirectory(m_directory))
+        return failure(what, *why);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failure(what, reasonFor(file, errno, m_directory));
+    return WriteResult::success();
+}
+
+WriteResult SaveFiles::appendName(const QString &name)
+{
+    const QString what = QStringLiteral("Der Name konnte nicht gespeichert werden");
+    const auto line = textItemLine(name);
+    if (!line)
+        return failure(what, QStringLiteral("Die Zeichenkodierung Windows-1252 fehlt."));
+    if (const auto why = makeDirectory(m_directory))
+        return failure(what, *why);
+    const QString path = namePath();
+    if (QFileInfo(path).isDir())
+        return failure(what, reasonFor(EISDIR, m_directory, path, QString()));
+    const bool existed = QFileInfo::exists(path);
+    QFile file(path);
+    // Unbuffered and in one write, so that a failure is seen here and not
+    // at close, when it could no longer be undone.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return failure(what, reasonFor(file, errno, m_directory));
+    const qint64 oldSize = file.size();
+    if (!writeAll(file, *line)) {
+        const QString why = reasonFor(file, errno, m_directory);
+        // No half line may stay behind: the next name would be glued to it.
+        file.resize(oldSize);
+        file.close();
+        if (!existed)
+            file.remove();
+        return failure(what, why);
+    }
+    return WriteResult::success();
+}
+
+WriteResult SaveFiles::deleteStatusFile()
+{
+    return removeFile(m_directory, statusPath(),
+                      QStringLiteral("Der Spielstand konnte nicht gelöscht werden"));
+}
+
+WriteResult SaveFiles::deleteNameFile()
+{
+    return removeFile(m_directory, namePath(),
+                      QStringLiteral("Der Name konnte nicht gelöscht werden"));
+}
+
+} // namespace zb::life

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -20,6 +21,28 @@ struct WriteResult {
 // The six items of the status file as texts: the clock's hours, minutes
 // and seconds, then the levels of alcohol, nicotine and satiety.
 using StatusItems = std::array<QString, 6>;
+
+// Reads the items of a save file one after the other from its decoded
+// text. Blanks in front of an item are skipped. An item that begins with a
+// double quote is the text up to the next double quote; the rest of its
+// line up to the next comma or line end is skipped. Any other item is the
+// text up to the next comma or line end, without trailing blanks. A line
+// end is CR LF; the comma or line end that ends an item is consumed.
+class ItemReader {
+public:
+    // `complete` says whether the text is the whole file or only its
+    // beginning. In a beginning, an item that runs into the end of the text
+    // is refused, because where it really ends is unknown.
+    explicit ItemReader(QString text, bool complete = true);
+
+    // The next item; nothing when no characters are left.
+    std::optional<QString> next();
+
+private:
+    QString m_text;
+    qsizetype m_position = 0;
+    bool m_complete;
+};
 
 // The two save files: stat.sav (age and levels) and drobelk.sav (the
 // name, one quoted line per birth, the first one counts). Their bytes are
@@ -49,6 +72,22 @@ public:
     // with an optional fraction (or a period and digits), an optional
     // exponent; the period whatever the locale.
     static std::optional<float> convertLevel(const QString &item);
+
+    // The text form of the files without the disk. Windows-1252 bytes in
+    // both directions (nothing when the platform lacks the encoding); a
+    // character that Windows-1252 cannot hold is written as "?".
+    static std::optional<QString> decode(const QByteArray &bytes);
+    static std::optional<QByteArray> encode(const QString &text);
+    // One line holding a text item: the text in double quotes, unescaped,
+    // then CR LF.
+    static std::optional<QByteArray> textItemLine(const QString &text);
+    // A level as the shortest decimal text that converts back to the very
+    // same single-precision value, with the period whatever the locale:
+    // 2.25, 50, 1e-07. Gauge values are always finite.
+    static QString formatLevel(float value);
+
+    // Reading looks at no more than the first this many bytes of a file.
+    static constexpr qint64 readLimit = 64 * 1024;
 
     // Replaces the status record with the clock texts and the levels.
     WriteResult writeStatus(const QString &hours, const QString &minutes, const QString &seconds,

@@ -1,0 +1,729 @@
+// The save files stat.sav and drobelk.sav: their bytes, how they are read,
+// the level conversion, and how writes report what goes wrong.
+#include "life/savefiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using zb::life::ItemReader;
+using zb::life::SaveFiles;
+using zb::life::StatusItems;
+
+namespace {
+
+QByteArray hex(const char *digits)
+{
+    return QByteArray::fromHex(digits);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList listOf(const StatusItems &items)
+{
+    return QStringList(items.begin(), items.end());
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Everything in a folder, with bytes and modification times, to show that
+// an operation changed nothing.
+using Snapshot = std::map<QString, std::pair<QByteArray, QDateTime>>;
+Snapshot snapshot(const QString &directory)
+{
+    Snapshot result;
+    const auto entries = QDir(directory).entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
+        result[info.fileName()] = {info.isFile() ? readBytes(info.filePath()) : QByteArray("<dir>"),
+                                   info.lastModified()};
+    }
+    return result;
+}
+
+const QByteArray exampleRecord = hex("223030220d0a"
+                                     "2235220d0a"
+                                     "223432220d0a"
+                                     "322e32350d0a"
+                                     "35300d0a"
+                                     "35350d0a");
+
+// A file of `size` bytes of `filler` after `head`, for files larger than
+// anything reading looks at.
+QByteArray huge(const QByteArray &head, char filler, qsizetype size)
+{
+    return head + QByteArray(size - head.size(), filler);
+}
+
+} // namespace
+
+class TestSaveFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    int m_count = 0;
+
+    SaveFiles files() const { return SaveFiles(m_folder); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(m_dir.isValid());
+        m_folder = m_dir.filePath(QString::number(++m_count));
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+    void cleanup() { QDir(m_folder).removeRecursively(); }
+
+    // ---- The text form ------------------------------------------------
+
+    void windows1252IsTheEncodingInBothDirections()
+    {
+        QCOMPARE(SaveFiles::encode(QStringLiteral("€“é")), hex("8093e9"));
+        QCOMPARE(SaveFiles::decode(hex("8093e9")), QStringLiteral("€“é"));
+        QCOMPARE(SaveFiles::encode(QStringLiteral("üßÄ")), hex("fcdfc4"));
+        // Every byte stands for one character and comes back as itself.
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const auto text = SaveFiles::decode(all);
+        QVERIFY(text);
+        QCOMPARE(text->size(), 256);
+        QCOMPARE(SaveFiles::encode(*text), all);
+    }
+
+    void aCharacterWindows1252CannotHoldIsWrittenAsAQuestionMark_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a Latin letter beyond Latin-1") << QStringLiteral("Ā") << hex("3f");
+        QTest::newRow("an emoji is one character") << QStringLiteral("a😀b") << hex("613f62");
+        QTest::newRow("a lone surrogate at the end") << QStringLiteral("a") + QChar(0xd800) << hex("613f");
+        QTest::newRow("a lone surrogate inside") << QChar(0xdc00) + QStringLiteral("a") << hex("3f61");
+        QTest::newRow("a real control byte stays") << QStringLiteral("\x1a") + QStringLiteral("Ω")
+                                                   << hex("1a3f");
+        QTest::newRow("mixed with holdable ones") << QStringLiteral("Zoë→€") << hex("5a6feb3f80");
+    }
+    void aCharacterWindows1252CannotHoldIsWrittenAsAQuestionMark()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(SaveFiles::encode(text), bytes);
+    }
+
+    void theStatusRecordIsWrittenByteForByte_data()
+    {
+        QTest::addColumn<QStringList>("clock");
+        QTest::addColumn<float>("alcohol");
+        QTest::addColumn<float>("nicotine");
+        QTest::addColumn<float>("satiety");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("the 31-byte example") << QStringList{"00", "5", "42"} << 2.25f << 50.f << 55.f
+                                             << exampleRecord;
+        QTest::newRow("range ends") << QStringList{"0", "0", "0"} << 0.f << 100.f << 4.f
+                                    << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n0\r\n100\r\n4\r\n");
+        QTest::newRow("a level without a short decimal form")
+            << QStringList{"1", "59", "59"} << 0.1999998540f << 49.9f << 0.1f
+            << QByteArray("\"1\"\r\n\"59\"\r\n\"59\"\r\n0.19999985\r\n49.9\r\n0.1\r\n");
+        QTest::newRow("a tiny level in exponent form")
+            << QStringList{"", "", ""} << 1e-7f << 1.8f << 99.75f
+            << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n1e-07\r\n1.8\r\n99.75\r\n");
+        QTest::newRow("clock texts as they stand, commas and all")
+            << QStringList{"1,5", "ü", "Ω"} << 2.f << 50.f << 50.f
+            << QByteArray("\"1,5\"\r\n\"\xfc\"\r\n\"?\"\r\n2\r\n50\r\n50\r\n");
+    }
+    void theStatusRecordIsWrittenByteForByte()
+    {
+        QFETCH(QStringList, clock);
+        QFETCH(float, alcohol);
+        QFETCH(float, nicotine);
+        QFETCH(float, satiety);
+        QFETCH(QByteArray, bytes);
+        SaveFiles saves = files();
+        const auto result = saves.writeStatus(clock[0], clock[1], clock[2], alcohol, nicotine, satiety);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(readBytes(saves.statusPath()), bytes);
+        QCOMPARE(QFileInfo(saves.statusPath()).fileName(), QStringLiteral("stat.sav"));
+    }
+
+    void aGermanLocaleStillWritesThePeriod()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(QLocale().toString(2.25), QStringLiteral("2,25"));
+        SaveFiles saves = files();
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        QCOMPARE(SaveFiles::convertLevel("2.25"), std::optional<float>(2.25f));
+        QCOMPARE(SaveFiles::convertLevel("2,25"), std::nullopt);
+    }
+
+    void aNameIsAppendedAsOneQuotedLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Rex") << QStringLiteral("Rex") << hex("22526578220d0a");
+        QTest::newRow("empty") << QString() << hex("22220d0a");
+        QTest::newRow("umlauts, one byte each") << QStringLiteral("Müß") << hex("224dfcdf220d0a");
+        QTest::newRow("a comma") << QStringLiteral("a,b") << hex("22612c62220d0a");
+        QTest::newRow("a double quote, not escaped") << QStringLiteral("a\"b") << hex("22612262220d0a");
+        QTest::newRow("the untouched box text") << QStringLiteral("< Name >")
+                                                << QByteArray("\"< Name >\"\r\n");
+    }
+    void aNameIsAppendedAsOneQuotedLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        SaveFiles saves = files();
+        QVERIFY(saves.appendName(name));
+        QCOMPARE(readBytes(saves.namePath()), bytes);
+        QCOMPARE(QFileInfo(saves.namePath()).fileName(), QStringLiteral("drobelk.sav"));
+        // A second birth goes after it.
+        QVERIFY(saves.appendName(QStringLiteral("Rex")));
+        QCOMPARE(readBytes(saves.namePath()), bytes + "\"Rex\"\r\n");
+    }
+
+    void aNameReadsBackAsTheFileHoldsIt_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("Rex") << QStringLiteral("Rex") << QStringLiteral("Rex");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("a comma inside the quotes reads whole")
+            << QStringLiteral("Rex, der Zweite") << QStringLiteral("Rex, der Zweite");
+        QTest::newRow("a double quote cuts the name") << QStringLiteral("Re\"x, der \"Zweite\"")
+                                                     << QStringLiteral("Re");
+        QTest::newRow("umlauts and the euro") << QStringLiteral("Jürgen € ß") << QStringLiteral("Jürgen € ß");
+        QTest::newRow("blanks stay inside the quotes") << QStringLiteral("  Rex  ") << QStringLiteral("  Rex  ");
+        QTest::newRow("what the encoding cannot hold") << QStringLiteral("Ωmega") << QStringLiteral("?mega");
+    }
+    void aNameReadsBackAsTheFileHoldsIt()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, read);
+        SaveFiles saves = files();
+        QVERIFY(saves.appendName(written));
+        QVERIFY(saves.appendName(QStringLiteral("Later")));
+        QCOMPARE(saves.readName(), read);
+    }
+
+    // ---- Reading --------------------------------------------------------
+
+    void theStatusFileIsReadItemByItem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("items"); // empty: reading fails
+        const QStringList example{"00", "5", "42", "2.25", "50", "55"};
+        QTest::newRow("the example, leading zeros kept") << exampleRecord << example;
+        QTest::newRow("seven lines give the first six") << exampleRecord + "\"x\"\r\n" << example;
+        QTest::newRow("five lines fail") << exampleRecord.left(exampleRecord.lastIndexOf("55"))
+                                         << QStringList();
+        QTest::newRow("empty fails") << QByteArray() << QStringList();
+        QTest::newRow("one line with commas") << QByteArray("\"00\",\"5\",\"42\",2.25,50,55\r\n")
+                                              << example;
+        QTest::newRow("the last line without its line end")
+            << exampleRecord.chopped(2) << example;
+        QTest::newRow("blanks before items are skipped")
+            << QByteArray("  \"00\"\r\n\t\"5\"\r\n \"42\"\r\n   2.25\r\n 50\r\n\t55\r\n") << example;
+        QTest::newRow("trailing blanks of unquoted items go")
+            << QByteArray("00  \r\n5\t\r\n42 ,2.25 \t,50 \r\n55   \r\n") << example;
+        QTest::newRow("the rest of a quoted item's line is skipped")
+            << QByteArray("\"00\" junk\r\n\"5\"x,\"42\"\"\r\n2.25\r\n50\r\n55\r\n") << example;
+        QTest::newRow("blanks inside quotes stay")
+            << QByteArray("\" 0 \"\r\n\"\"\r\n\"a,b\"\r\n1\r\n2\r\n3\r\n")
+            << QStringList{" 0 ", "", "a,b", "1", "2", "3"};
+        QTest::newRow("an empty line is an empty item")
+            << QByteArray("\r\n,\r\n1\r\n2\r\n3\r\n4\r\n") << QStringList{"", "", "", "1", "2", "3"};
+        QTest::newRow("a lone CR or LF does not end an item")
+            << QByteArray("a\nb\r\nc\rd\r\n1\r\n2\r\n3\r\n4\r\n")
+            << QStringList{"a\nb", "c\rd", "1", "2", "3", "4"};
+        QTest::newRow("a quote left open runs to the end")
+            << QByteArray("1,2,3,4,5,\"six\r\nseven") << QStringList{"1", "2", "3", "4", "5", "six\r\nseven"};
+        QTest::newRow("only blanks after five items fail") << QByteArray("1,2,3,4,5,   ")
+                                                            << QStringList();
+        QTest::newRow("a record followed by far more than is read")
+            << huge(exampleRecord, 'x', 300 * 1024) << example;
+        QTest::newRow("an item up to the limit of what is read")
+            << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit - 2) + "\r\n"
+            << QStringList{"00", "5", "42", "2.25", "50", QString(SaveFiles::readLimit - 29, u'5')};
+        QTest::newRow("the sixth item runs past the limit")
+            << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit + 10) + "\r\n" << QStringList();
+        QTest::newRow("a huge first line") << huge("\"", 'a', 1 << 20) << QStringList();
+    }
+    void theStatusFileIsReadItemByItem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, items);
+        SaveFiles saves = files();
+        writeBytes(saves.statusPath(), bytes);
+        const auto read = saves.readStatus();
+        if (items.isEmpty()) {
+            QCOMPARE(read, std::nullopt);
+        } else {
+            QVERIFY(read);
+            QCOMPARE(listOf(*read), items);
+        }
+    }
+
+    void theNameIsTheFirstItem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::newRow("Rex") << hex("22526578220d0a") << std::optional<QString>("Rex");
+        QTest::newRow("three births read the first") << QByteArray("\"Anna\"\r\n\"Bert\"\r\n\"Carl\"\r\n")
+                                                     << std::optional<QString>("Anna");
+        QTest::newRow("umlaut bytes") << hex("224dfcdf220d0a") << std::optional<QString>("Müß");
+        QTest::newRow("an empty name") << hex("22220d0a") << std::optional<QString>("");
+        QTest::newRow("unquoted") << QByteArray("Rex der Erste  \r\n") << std::optional<QString>("Rex der Erste");
+        QTest::newRow("a name followed by far more than is read")
+            << huge("\"Rex\"\r\n", '"', 200 * 1024) << std::optional<QString>("Rex");
+        QTest::newRow("an empty file holds no item") << QByteArray() << std::optional<QString>();
+        QTest::newRow("blanks only hold no item") << QByteArray("  \t ") << std::optional<QString>();
+        QTest::newRow("a name whose end lies past the limit")
+            << huge("\"", 'a', SaveFiles::readLimit + 5) + "\"\r\n" << std::optional<QString>();
+    }
+    void theNameIsTheFirstItem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<QString>, name);
+        SaveFiles saves = files();
+        writeBytes(saves.namePath(), bytes);
+        QCOMPARE(saves.readName(), name);
+    }
+
+    void theItemReaderRefusesItemsCutByTheEndOfABeginning_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("whole");
+        QTest::addColumn<QStringList>("beginning");
+        QTest::newRow("an unquoted item without its end") << QStringLiteral("a,b,c") << QStringList{"a", "b", "c"}
+                                                         << QStringList{"a", "b"};
+        QTest::newRow("a CR whose LF is cut off") << QStringLiteral("a\r\nb\r") << QStringList{"a", "b\r"}
+                                                 << QStringList{"a"};
+        QTest::newRow("an open quote") << QStringLiteral("\"a\"\r\n\"b") << QStringList{"a", "b"}
+                                       << QStringList{"a"};
+        QTest::newRow("a closed quote whose line is cut") << QStringLiteral("\"a\" rest")
+                                                         << QStringList{"a"} << QStringList{"a"};
+    }
+    void theItemReaderRefusesItemsCutByTheEndOfABeginning()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, whole);
+        QFETCH(QStringList, beginning);
+        for (bool complete : {true, false}) {
+            ItemReader reader(text, complete);
+            QStringList items;
+            while (auto item = reader.next())
+                items << *item;
+            QCOMPARE(items, complete ? whole : beginning);
+        }
+    }
+
+    // Whatever lies where a save file should be, reading gives nothing (or,
+    // for a level that is no number, its conversion fails) and leaves the
+    // folder as it was.
+    void aDamagedFileIsRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("file"); // "status" or "name"
+        QTest::addColumn<QString>("kind"); // "bytes", "missing", "directory", "pipe"
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("levelsConvert");
+
+        QByteArray garbage;
+        quint32 seed = 12345;
+        for (int i = 0; i < 200 * 1024; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            garbage.append(char(seed >> 24));
+        }
+        QByteArray garbageWithoutEnds = garbage;
+        garbageWithoutEnds.replace(',', 'x').replace('\n', 'y');
+
+        for (const char *file : {"status", "name"}) {
+            auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", file, name) << QString::fromLatin1(file);
+            };
+            row("missing") << "missing" << QByteArray() << false << false;
+            row("empty") << "bytes" << QByteArray() << false << false;
+            row("a directory in its place") << "directory" << QByteArray() << false << false;
+            row("a pipe in its place") << "pipe" << QByteArray() << false << false;
+            row("a huge line") << "bytes" << huge("", 'z', 2 << 20) << false << false;
+            row("binary garbage without line ends") << "bytes" << garbageWithoutEnds << false << false;
+            row("NUL bytes only") << "bytes" << QByteArray(70 * 1024, '\0') << false << false;
+        }
+        auto status = [](const char *name) -> QTestData & {
+            return QTest::addRow("status: %s", name) << QStringLiteral("status");
+        };
+        status("truncated in line four") << "bytes" << exampleRecord.left(20) << false << false;
+        status("a level abc") << "bytes" << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n2\r\nabc\r\n50\r\n")
+                             << true << false;
+        status("a level 5, out of the gauge's range") << "bytes"
+                                                      << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n5\r\n50\r\n50\r\n")
+                                                      << true << true;
+        status("a level that overflows") << "bytes"
+                                         << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n1e999\r\n50\r\n50\r\n")
+                                         << true << false;
+        status("binary garbage") << "bytes" << garbage << true << false;
+    }
+    void aDamagedFileIsRefusedAndLeftAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        QFETCH(bool, levelsConvert);
+        SaveFiles saves = files();
+        const QString path = file == "status" ? saves.statusPath() : saves.namePath();
+        if (kind == "bytes") {
+            writeBytes(path, bytes);
+        } else if (kind == "directory") {
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        } else if (kind == "pipe") {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+            QSKIP("no named pipes here");
+#endif
+        }
+        const Snapshot before = snapshot(m_folder);
+
+        if (file == "name") {
+            QCOMPARE(saves.readName().has_value(), readable);
+        } else {
+            const auto items = saves.readStatus();
+            QCOMPARE(items.has_value(), readable);
+            if (items) {
+                bool converted = true;
+                for (int i = 3; i < 6; ++i)
+                    converted = converted && SaveFiles::convertLevel((*items)[i]).has_value();
+                QCOMPARE(converted, levelsConvert);
+            }
+        }
+        QVERIFY(snapshot(m_folder) == before);
+    }
+
+    // ---- Levels ---------------------------------------------------------
+
+    void levelItemsConvertToSinglePrecision_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<std::optional<float>>("level");
+        auto ok = [](float f) { return std::optional<float>(f); };
+        const std::optional<float> refused;
+        QTest::newRow("2.25") << "2.25" << ok(2.25f);
+        QTest::newRow(".25") << ".25" << ok(0.25f);
+        QTest::newRow("1E-07") << "1E-07" << ok(1e-7f);
+        QTest::newRow("1e-07") << "1e-07" << ok(1e-7f);
+        QTest::newRow("1e+08") << "1e+08" << ok(1e8f);
+        QTest::newRow("1E2") << "1E2" << ok(100.f);
+        QTest::newRow("50") << "50" << ok(50.f);
+        QTest::newRow("-0.5") << "-0.5" << ok(-0.5f);
+        QTest::newRow("-.5") << "-.5" << ok(-0.5f);
+        QTest::newRow("5.") << "5." << ok(5.f);
+        QTest::newRow("leading zeros") << "0002.50" << ok(2.5f);
+        QTest::newRow("0.1 rounds to the nearest float") << "0.1" << ok(0.1f);
+        QTest::newRow("16777217 rounds to even") << "16777217" << ok(16777216.f);
+        QTest::newRow("the decay's 0.19999985") << "0.19999985" << ok(0.1999998540f);
+        QTest::newRow("many digits") << "2.2500000000000000000000000000001" << ok(2.25f);
+        QTest::newRow("the largest float") << "3.4028235e38" << ok(std::numeric_limits<float>::max());
+        QTest::newRow("the smallest float") << "1e-45" << ok(std::numeric_limits<float>::denorm_min());
+        QTest::newRow("too small rounds to zero") << "1e-50" << ok(0.f);
+        QTest::newRow("zeros with a huge exponent") << "0.000e99999" << ok(0.f);
+        QTest::newRow("abc") << "abc" << refused;
+        QTest::newRow("empty") << "" << refused;
+        QTest::newRow("a comma") << "2,25" << refused;
+        QTest::newRow("a plus sign") << "+1" << refused;
+        QTest::newRow("a blank before") << " 1" << refused;
+        QTest::newRow("a blank after") << "1 " << refused;
+        QTest::newRow("a period alone") << "." << refused;
+        QTest::newRow("a minus alone") << "-" << refused;
+        QTest::newRow("two minus signs") << "--1" << refused;
+        QTest::newRow("two periods") << "1.2.3" << refused;
+        QTest::newRow("an exponent without digits") << "1e" << refused;
+        QTest::newRow("an exponent sign without digits") << "1e+" << refused;
+        QTest::newRow("an exponent alone") << "e5" << refused;
+        QTest::newRow("a fractional exponent") << "1e5.5" << refused;
+        QTest::newRow("hexadecimal") << "0x10" << refused;
+        QTest::newRow("nan") << "nan" << refused;
+        QTest::newRow("NaN") << "NaN" << refused;
+        QTest::newRow("inf") << "inf" << refused;
+        QTest::newRow("-infinity") << "-infinity" << refused;
+        QTest::newRow("an overflow") << "1e999" << refused;
+        QTest::newRow("a negative overflow") << "-1e999" << refused;
+        QTest::newRow("just above the largest float") << "3.5e38" << refused;
+        QTest::newRow("a huge exponent") << "1e99999999999999999999" << refused;
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << refused;
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٣") << refused;
+    }
+    void levelItemsConvertToSinglePrecision()
+    {
+        QFETCH(QString, item);
+        QFETCH(std::optional<float>, level);
+        const auto converted = SaveFiles::convertLevel(item);
+        QCOMPARE(converted.has_value(), level.has_value());
+        if (level)
+            QVERIFY2(sameBits(*converted, *level), qPrintable(SaveFiles::formatLevel(*converted)));
+    }
+
+    void aLevelIsWrittenInItsShortestForm_data()
+    {
+        QTest::addColumn<float>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2.25") << 2.25f << "2.25";
+        QTest::newRow("whole, no period") << 50.f << "50";
+        QTest::newRow("zero") << 0.f << "0";
+        QTest::newRow("0.1 as the float's shortest digits") << 0.1f << "0.1";
+        QTest::newRow("the decay's 0.19999985") << 0.1999998540f << "0.19999985";
+        QTest::newRow("2 minus 0.2 in single precision") << 1.7999999523f << "1.8";
+        QTest::newRow("a tiny level") << 1e-7f << "1e-07";
+        QTest::newRow("a large one") << 1e8f << "1e+08";
+        QTest::newRow("negative") << -0.25f << "-0.25";
+    }
+    void aLevelIsWrittenInItsShortestForm()
+    {
+        QFETCH(float, level);
+        QFETCH(QString, text);
+        QCOMPARE(SaveFiles::formatLevel(level), text);
+    }
+
+    void everyFiniteFloatComesBackFromItsWrittenForm()
+    {
+        // A sweep over the whole range of bit patterns, and every level the
+        // gauges can reach in steps of their decays and actions.
+        int checked = 0;
+        auto check = [&](float value) {
+            const QString text = SaveFiles::formatLevel(value);
+            const auto back = SaveFiles::convertLevel(text);
+            if (!back || !sameBits(*back, value))
+                QFAIL(qPrintable(QStringLiteral("%1 came back wrong").arg(text)));
+            QVERIFY2(!text.contains(u'.') || !text.section(u'e', 0, 0).endsWith(u'0'), qPrintable(text));
+            ++checked;
+        };
+        for (quint64 bits = 0; bits < 0x7f800000u; bits += 16411) {
+            float value;
+            const quint32 pattern = quint32(bits);
+            std::memcpy(&value, &pattern, sizeof value);
+            check(value);
+            check(-value);
+        }
+        for (float level = 4.f; level >= 0.f; level = float(double(level) - 0.2))
+            check(level);
+        for (float level = 100.f; level >= 0.f; level = float(double(level) - 0.25))
+            check(level);
+        QVERIFY(checked > 100000);
+    }
+
+    // ---- Writing --------------------------------------------------------
+
+    void aSaveOverALongerOldFileLeavesExactlyTheNewRecord()
+    {
+        SaveFiles saves = files();
+        writeBytes(saves.statusPath(), huge(exampleRecord, 'x', 5000));
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        const auto items = saves.readStatus();
+        QVERIFY(items);
+        QCOMPARE(listOf(*items), QStringList({"00", "5", "42", "2.25", "50", "55"}));
+        // Saving twice without a change gives the same file; nothing else is
+        // left in the folder.
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"stat.sav"});
+    }
+
+    void ensuringTheStatusFileKeepsAnExistingOneAndCreatesAMissingOneEmpty_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("before");
+        QTest::newRow("missing") << std::optional<QByteArray>();
+        QTest::newRow("empty") << std::optional<QByteArray>("");
+        QTest::newRow("a record") << std::optional<QByteArray>(exampleRecord);
+        QTest::newRow("without its last line end") << std::optional<QByteArray>("\"1\"\r\n2");
+    }
+    void ensuringTheStatusFileKeepsAnExistingOneAndCreatesAMissingOneEmpty()
+    {
+        QFETCH(std::optional<QByteArray>, before);
+        SaveFiles saves = files();
+        if (before)
+            writeBytes(saves.statusPath(), *before);
+        const Snapshot old = snapshot(m_folder);
+        QVERIFY(saves.ensureStatusFile());
+        QCOMPARE(readBytes(saves.statusPath()), before.value_or(QByteArray()));
+        if (before)
+            QVERIFY(snapshot(m_folder) == old);
+    }
+
+    void theFolderIsCreatedWhenFirstWritten_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("save") << "save" << "stat.sav";
+        QTest::newRow("ensure") << "ensure" << "stat.sav";
+        QTest::newRow("name") << "name" << "drobelk.sav";
+    }
+    void theFolderIsCreatedWhenFirstWritten()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, file);
+        const QString folder = m_folder + "/a/b/zechbold";
+        SaveFiles saves(folder);
+        QVERIFY(!saves.readStatus());
+        QVERIFY(!saves.readName());
+        QVERIFY(!QFileInfo::exists(folder));
+        const auto result = operation == "save" ? saves.writeStatus("0", "0", "0", 2, 50, 50)
+            : operation == "ensure"             ? saves.ensureStatusFile()
+                                                : saves.appendName("Rex");
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(QFileInfo(folder + "/" + file).isFile());
+    }
+
+    void deletingRemovesTheFileAndAMissingOneIsNoError_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("status") << "status";
+        QTest::newRow("name") << "name";
+    }
+    void deletingRemovesTheFileAndAMissingOneIsNoError()
+    {
+        QFETCH(QString, file);
+        SaveFiles saves = files();
+        QVERIFY(saves.writeStatus("0", "0", "0", 2, 50, 50));
+        QVERIFY(saves.appendName("Rex"));
+        const bool status = file == "status";
+        const QString path = status ? saves.statusPath() : saves.namePath();
+        const QString other = status ? saves.namePath() : saves.statusPath();
+        const QByteArray otherBytes = readBytes(other);
+        auto remove = [&] { return status ? saves.deleteStatusFile() : saves.deleteNameFile(); };
+        QVERIFY(remove());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(readBytes(other), otherBytes);
+        const auto again = remove();
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QVERIFY(SaveFiles(m_folder + "/never-made").deleteStatusFile());
+        QVERIFY(SaveFiles(m_folder + "/never-made").deleteNameFile());
+    }
+
+    // What is in the way of a write is told in German, and the files that
+    // were there keep their bytes.
+    void aWriteThatCannotBeDoneIsToldInGerman_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message"); // %1 is the save folder, %2 the file
+        const QString folderIsFile = "Der Ordner %1 kann nicht angelegt werden, weil eine Datei im Weg ist.";
+        const QString fileIsFolder = "An der Stelle der Datei %2 liegt ein Ordner.";
+        const QString save = "Der Spielstand konnte nicht gespeichert werden: ";
+        const QString create = "Die Spielstanddatei konnte nicht angelegt werden: ";
+        const QString name = "Der Name konnte nicht gespeichert werden: ";
+        QTest::newRow("save, folder is a file") << "folder is a file" << "save" << save + folderIsFile;
+        QTest::newRow("ensure, folder is a file") << "folder is a file" << "ensure" << create + folderIsFile;
+        QTest::newRow("name, folder is a file") << "folder is a file" << "name" << name + folderIsFile;
+        QTest::newRow("save, a file above the folder") << "file above the folder" << "save"
+                                                        << save + folderIsFile;
+        QTest::newRow("save, file is a folder") << "file is a folder" << "save" << save + fileIsFolder;
+        QTest::newRow("ensure, file is a folder") << "file is a folder" << "ensure" << create + fileIsFolder;
+        QTest::newRow("name, file is a folder") << "file is a folder" << "name" << name + fileIsFolder;
+        QTest::newRow("delete status, file is a folder")
+            << "file is a folder" << "delete status"
+            << "Der Spielstand konnte nicht gelöscht werden: " + fileIsFolder;
+        QTest::newRow("delete name, file is a folder")
+            << "file is a folder" << "delete name"
+            << "Der Name konnte nicht gelöscht werden: " + fileIsFolder;
+    }
+    void aWriteThatCannotBeDoneIsToldInGerman()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        QString folder = m_folder + "/zechbold";
+        if (obstacle == "folder is a file") {
+            writeBytes(folder, "not a folder");
+        } else if (obstacle == "file above the folder") {
+            writeBytes(m_folder + "/data", "not a folder");
+            folder = m_folder + "/data/zechbold";
+        }
+        SaveFiles saves(folder);
+        const bool onStatus = operation == "save" || operation == "ensure" || operation == "delete status";
+        const QString file = onStatus ? saves.statusPath() : saves.namePath();
+        if (obstacle == "file is a folder") {
+            QVERIFY(QDir().mkpath(file + "/inside"));
+            writeBytes(file + "/inside/keep", "kept");
+        }
+        const Snapshot before = snapshot(m_folder);
+
+        const auto result = operation == "save" ? saves.writeStatus("0", "0", "0", 2, 50, 50)
+            : operation == "ensure"             ? saves.ensureStatusFile()
+            : operation == "name"               ? saves.appendName("Rex")
+            : operation == "delete status"      ? saves.deleteStatusFile()
+                                                : saves.deleteNameFile();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, message.replace("%1", QDir::toNativeSeparators(folder))
+                                  .replace("%2", QDir::toNativeSeparators(file)));
+        QVERIFY(snapshot(m_folder) == before);
+        if (obstacle == "file is a folder")
+            QCOMPARE(readBytes(file + "/inside/keep"), QByteArray("kept"));
+    }
+
+    void aLevelThatIsNoNumberIsNotSaved()
+    {
+        SaveFiles saves = files();
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        const auto result = saves.writeStatus("1", "1", "1", std::numeric_limits<float>::quiet_NaN(), 50, 50);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, QStringLiteral("Der Spielstand konnte nicht gespeichert werden: Ein Wert ist keine Zahl."));
+        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+    }
+
+    void theDefaultFolderIsZechboldInTheDataFolder()
+    {
+#ifdef Q_OS_WIN
+        const QString root = SaveFiles::defaultDirectory();
+        QCOMPARE(QDir(root).isRoot(), true);
+        QCOMPARE(root.left(2), QDir::currentPath().left(2));
+#else
+        const QByteArray old = qgetenv("XDG_DATA_HOME");
+        const QString home = m_folder + "/xdg";
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        const QString folder = SaveFiles::defaultDirectory();
+        if (old.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", old);
+        QCOMPARE(folder, home + "/zechbold");
+        QVERIFY(!QFileInfo::exists(folder)); // made only when first written
+        QVERIFY(SaveFiles::defaultDirectory().endsWith("/zechbold"));
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveFiles)
+#include "tst_savefiles.moc"
