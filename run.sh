@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Zechbold on Debian 12.
 #   ./run.sh play   install what is missing, build, start the game
-#   ./run.sh test   install what is missing, build, run the whole test suite
+#   ./run.sh test   install what is missing, build, run the whole test suite,
+#                   check the desktop files and the Debian package, and run
+#                   the suite again under the address and UB sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
                 libqt6svg6 fonts-liberation fonts-dejavu-core)
-test_packages=(clang libclang-rt-14-dev desktop-file-utils appstream locales)
+test_packages=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
 
 install_missing() {
     local missing=()
@@ -26,7 +28,7 @@ install_missing() {
 
 build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }
 
@@ -40,8 +42,19 @@ test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
+    start=$SECONDS
     build build -DZECHBOLD_WERROR=$werror
     ctest --test-dir build --output-on-failure --timeout 300
+    tools/ci/check-desktop-files.sh
+    tools/ci/check-package.sh build
+    # The whole suite once more under AddressSanitizer and
+    # UndefinedBehaviorSanitizer: any report fails the run.
+    build build-sanitize -DZECHBOLD_WERROR=$werror -DZECHBOLD_SANITIZE=ON -DZECHBOLD_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tools/ci/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-sanitize --output-on-failure --timeout 600
+    echo "all stages passed in $((SECONDS - start)) s"
     ;;
 *)
     echo "usage: $0 play|test" >&2
