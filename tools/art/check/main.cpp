@@ -263,7 +263,8 @@ int main(int argc, char **argv) {
         }
     }
 
-    // Composed scenes.
+    // Composed scenes, each kept for the states sheet at 1x.
+    std::vector<std::pair<QString, QImage>> states;
     for (const Composite &c : kComposites) {
         for (int scale : {1, 2}) {
             auto &set = scale == 1 ? images1x : images2x;
@@ -278,7 +279,40 @@ int main(int argc, char **argv) {
             }
             p.end();
             scene.save(out.filePath(QString("%1@%2x.png").arg(c.file).arg(scale)));
+            if (scale == 1)
+                states.emplace_back(QString(c.file).mid(6), scene);
         }
+    }
+
+    // Contact sheets: every picture at 1x with its name, and the scene in
+    // every state of the pet, four to a row.
+    auto sheetOf = [](const std::vector<std::pair<QString, QImage>> &tiles, int cell, qreal zoom) {
+        const int columns = 4;
+        const int rows = int(tiles.size() + columns - 1) / columns;
+        QImage sheet(columns * cell, rows * (cell + 18), QImage::Format_ARGB32);
+        sheet.fill(QColor("#f4f1ea"));
+        QPainter p(&sheet);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const QRect box(int(i % columns) * cell, int(i / columns) * (cell + 18), cell, cell);
+            const QImage &img = tiles[i].second;
+            QSizeF size = QSizeF(img.size()) * zoom;
+            size.scale(QSizeF(box.size() - QSize(8, 8)), Qt::KeepAspectRatio);
+            QRectF target(QPointF(0, 0), size.boundedTo(QSizeF(img.size()) * zoom));
+            target.moveCenter(QRectF(box).center());
+            p.drawImage(target, img);
+            p.setPen(Qt::black);
+            p.drawText(QRect(box.left(), box.bottom(), cell, 18), Qt::AlignCenter, tiles[i].first);
+        }
+        return sheet;
+    };
+    {
+        std::vector<std::pair<QString, QImage>> pictures;
+        for (const Element &e : kElements)
+            if (images1x.count(e.name))
+                pictures.emplace_back(QString(e.name), images1x[e.name]);
+        sheetOf(pictures, 260, 1.0).save(out.filePath("contact_sheet.png"));
+        sheetOf(states, 300, 0.6).save(out.filePath("states_sheet.png"));
     }
 
     // Action icons side by side, enlarged, for a quick look.
