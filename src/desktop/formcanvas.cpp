@@ -101,6 +101,7 @@ void FormCanvas::createWidgets()
 {
     QWidget *previous = nullptr;
     auto place = [this, &previous](const ui::Element &element, QWidget *widget) {
+        widget->setObjectName(element.name());
         widget->setGeometry(toPixels(ui::absoluteBox(element)));
         widget->setVisible(element.isVisible());
         m_widgets.insert(&element, widget);
@@ -144,6 +145,11 @@ void FormCanvas::createWidgets()
     QWidget *first = nullptr;
     for (const ui::Element *element : order) {
         QWidget *widget = m_widgets.value(element);
+        // A panel is drawn by the canvas, so the canvas takes its focus.
+        if (!widget && element->kind() == ui::ElementKind::Panel && first == nullptr) {
+            setFocusPolicy(Qt::StrongFocus);
+            widget = this;
+        }
         if (!widget)
             continue;
         if (first == nullptr)

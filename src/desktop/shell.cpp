@@ -29,7 +29,10 @@ WindowFrame *Shell::frameOf(const QString &windowName) const
 
 void Shell::afterEvent()
 {
-    m_windows.collectClosed();
+    // The timers go on while a message box waits; the windows they run in
+    // are discarded only once the handler that opened the box has returned.
+    if (m_messagesShowing == 0)
+        m_windows.collectClosed();
 }
 
 void Shell::windowOpened(ui::Window &window)
@@ -78,14 +81,23 @@ void Shell::programEnded()
     QCoreApplication::exit(0);
 }
 
+std::unique_ptr<QMessageBox> Shell::messageBox(const ui::Message &message)
+{
+    auto box = std::make_unique<QMessageBox>(message.icon == ui::Message::Icon::Warning
+                                                 ? QMessageBox::Warning
+                                                 : QMessageBox::NoIcon,
+                                             message.caption, message.text, QMessageBox::Ok);
+    // Whatever the text holds is shown as it stands.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void Shell::showMessage(const ui::Message &message)
 {
-    QMessageBox box(message.icon == ui::Message::Icon::Warning ? QMessageBox::Warning
-                                                               : QMessageBox::NoIcon,
-                    message.caption, message.text, QMessageBox::Ok);
-    // Whatever the text holds is shown as it stands.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = messageBox(message);
+    ++m_messagesShowing;
+    box->exec();
+    --m_messagesShowing;
 }
 
 } // namespace zb::desktop

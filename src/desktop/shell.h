@@ -7,6 +7,10 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
+class QMessageBox;
+
 namespace zb::desktop {
 
 // The desktop side of the game: one frame for every open model window,
@@ -27,7 +31,12 @@ public:
     void windowRaised(ui::Window &window) override;
     void windowClosed(ui::Window &window) override;
     void programEnded() override;
+    // Shows the box and waits until the player has closed it. Tests
+    // override it to record the message instead.
     void showMessage(const ui::Message &message) override;
+
+    // The box for a message: its text always plain, never markup.
+    static std::unique_ptr<QMessageBox> messageBox(const ui::Message &message);
 
 private:
     void afterEvent();
@@ -35,6 +44,8 @@ private:
     QtTimerDriver m_driver;
     ui::WindowSet m_windows;
     QHash<const ui::Window *, QPointer<WindowFrame>> m_frames;
+    // While a box waits, the handler that opened it still runs.
+    int m_messagesShowing = 0;
 };
 
 } // namespace zb::desktop
