@@ -10,17 +10,19 @@ class Form3 : public Window {
 public:
     Form3();
 
-    Label Label1;
-    Label Label2;
-    Label Label3;
-    Label Label4;
-    Label Label5;
-    Label Label6;
-    Label Label7;
-    Label Label8;
-    TextBox txtName;
-    Button cmdEintragen;
+    // Later elements lie above earlier ones, so that "zur Welt." stands
+    // in front of the box of the time before it.
     Button Command1;
+    Button cmdEintragen;
+    TextBox txtName;
+    Label Label8;
+    Label Label7;
+    Label Label6;
+    Label Label5;
+    Label Label4;
+    Label Label3;
+    Label Label2;
+    Label Label1;
 
     // Labels take no focus, so the name box has it when the dialog opens.
     std::vector<Element *> tabOrder() const override;

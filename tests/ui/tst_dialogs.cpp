@@ -85,8 +85,8 @@ private slots:
                               << QStringList{"Picture1", "Command1"};
         QTest::newRow("birth certificate")
             << "Form3" << "Geburtsurkunde" << QSize(4065, 4335) << false
-            << QStringList{"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                           "Label8", "txtName", "cmdEintragen", "Command1"}
+            << QStringList{"Command1", "cmdEintragen", "txtName", "Label8", "Label7", "Label6",
+                           "Label5", "Label4", "Label3", "Label2", "Label1"}
             << QStringList{"txtName", "cmdEintragen", "Command1"};
         QTest::newRow("restart confirmation")
             << "Form4" << "Neu starten ?" << QSize(5340, 2220) << false
@@ -230,6 +230,15 @@ private slots:
         } else {
             QFAIL("unexpected kind of element");
         }
+    }
+
+    // The box of the time reaches under "zur Welt.", which must stay
+    // readable.
+    void zurWeltLiesInFrontOfTheTimesBox()
+    {
+        const ui::Form3 dialog;
+        QVERIFY(dialog.Label6.box().intersects(dialog.Label7.box()));
+        QCOMPARE(dialog.hitTest(QPoint(2800, 1400)), &dialog.Label7);
     }
 
     void theInfoPanelIsDarkGreenAndHoldsTheIconAndTheWords()
