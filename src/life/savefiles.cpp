@@ -33,11 +33,11 @@ std::pair<qsizetype, qsizetype> findItemEnd(const QString &text, qsizetype from)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
         if (text[i] == u',')
-            return {i, 1};
+            return { i, 1 };
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            return {i, 2};
+            return { i, 2 };
     }
-    return {-1, 0};
+    return { -1, 0 };
 }
 
 // ---- Numbers --------------------------------------------------------------
@@ -153,7 +153,14 @@ QString native(const QString &path)
 int causeOf(const QString &qtText, int errnoAfter)
 {
     static const int known[] = {
-        ENOSPC, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EISDIR, EEXIST,
+        ENOSPC,
+        EACCES,
+        EPERM,
+        EROFS,
+        ENOENT,
+        ENOTDIR,
+        EISDIR,
+        EEXIST,
 #ifdef EDQUOT
         EDQUOT,
 #endif
@@ -165,7 +172,8 @@ int causeOf(const QString &qtText, int errnoAfter)
     return errnoAfter;
 }
 
-// Why a file operation on `path` in `directory` failed, in German.
+// Why a file operation on `path` failed, in German; `directory` is the
+// folder whose permission or disk is meant.
 QString reasonFor(int cause, const QString &directory, const QString &path, const QString &qtText)
 {
     switch (cause) {
@@ -178,12 +186,14 @@ QString reasonFor(int cause, const QString &directory, const QString &path, cons
     case EPERM:
         return QStringLiteral("Keine Schreibberechtigung für %1.").arg(native(directory));
     case EROFS:
-        return QStringLiteral("Der Datenträger mit %1 ist schreibgeschützt.").arg(native(directory));
+        return QStringLiteral("Der Datenträger mit %1 ist schreibgeschützt.")
+            .arg(native(directory));
     case ENOENT:
         return QStringLiteral("Der Ordner %1 existiert nicht.").arg(native(directory));
     case ENOTDIR:
     case EEXIST:
-        return QStringLiteral("Der Ordner %1 kann nicht angelegt werden, weil eine Datei im Weg ist.")
+        return QStringLiteral(
+            "Der Ordner %1 kann nicht angelegt werden, weil eine Datei im Weg ist.")
             .arg(native(directory));
     case EISDIR:
         return QStringLiteral("An der Stelle der Datei %1 liegt ein Ordner.").arg(native(path));
@@ -211,7 +221,18 @@ std::optional<QString> makeDirectory(const QString &directory)
     if (QDir().mkpath(directory))
         return std::nullopt;
     const int cause = errno;
-    return reasonFor(cause, directory, directory, qt_error_string(cause));
+    // Permission and write protection belong to the folder that exists,
+    // in which the missing one could not be made.
+    QString existing = directory;
+    if (cause == EACCES || cause == EPERM || cause == EROFS) {
+        while (!QFileInfo(existing).isDir()) {
+            const QString parent = QFileInfo(existing).absolutePath();
+            if (parent == existing)
+                break;
+            existing = parent;
+        }
+    }
+    return reasonFor(cause, existing, directory, qt_error_string(cause));
 }
 
 // Writes all of `bytes`, going on after a short write until the system
@@ -236,8 +257,8 @@ WriteResult failure(const QString &what, const QString &why)
 // Replaces the file with `bytes` through a temporary file in the same
 // directory, renamed over the old one only once it is complete: whatever
 // happens on the way, the file holds either the old or the new bytes.
-WriteResult replaceFile(const QString &directory, const QString &path, const QByteArray &bytes,
-                        const QString &what)
+WriteResult replaceFile(
+    const QString &directory, const QString &path, const QByteArray &bytes, const QString &what)
 {
     if (const auto why = makeDirectory(directory))
         return failure(what, *why);
@@ -282,8 +303,7 @@ const auto nameFileName = QStringLiteral("drobelk.sav");
 ItemReader::ItemReader(QString text, bool complete)
     : m_text(std::move(text))
     , m_complete(complete)
-{
-}
+{ }
 
 std::optional<QString> ItemReader::next()
 {
@@ -326,8 +346,7 @@ std::optional<QString> ItemReader::next()
 
 SaveFiles::SaveFiles(QString directory)
     : m_directory(std::move(directory))
-{
-}
+{ }
 
 QString SaveFiles::defaultDirectory()
 {
@@ -335,8 +354,7 @@ QString SaveFiles::defaultDirectory()
     // The root of the drive the program runs on, where the game has always
     // kept its files.
     QDir dir = QDir::current();
-    while (dir.cdUp()) {
-    }
+    while (dir.cdUp()) { }
     return dir.absolutePath();
 #else
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -387,8 +405,8 @@ std::optional<float> SaveFiles::convertLevel(const QString &item)
     // The form is plain ASCII now, so the Latin-1 bytes are the text.
     const QByteArray ascii = item.toLatin1();
     float value = 0;
-    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(),
-                                              value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(
+        ascii.constData(), ascii.constData() + ascii.size(), value, std::chars_format::general);
     if (end != ascii.constData() + ascii.size())
         return std::nullopt;
     if (error == std::errc::result_out_of_range) {
@@ -426,10 +444,9 @@ std::optional<QByteArray> SaveFiles::encode(const QString &text)
     // exactly those become "?" and a genuine control byte stays as it is.
     bytes.clear();
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size()
-                && text[i + 1].isLowSurrogate()
-            ? 2
-            : 1;
+        const qsizetype length
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
         QStringEncoder single(encodingName, stateless);
         const QByteArray one = single.encode(QStringView(text).sliced(i, length));
         bytes += single.hasError() ? QByteArray("?") : one;
@@ -457,18 +474,17 @@ QString SaveFiles::formatLevel(float value)
 }
 
 WriteResult SaveFiles::writeStatus(const QString &hours, const QString &minutes,
-                                   const QString &seconds, float alcohol, float nicotine,
-                                   float satiety)
+    const QString &seconds, float alcohol, float nicotine, float satiety)
 {
     const QString what = QStringLiteral("Der Spielstand konnte nicht gespeichert werden");
     QByteArray record;
-    for (const QString *text : {&hours, &minutes, &seconds}) {
+    for (const QString *text : { &hours, &minutes, &seconds }) {
         const auto line = textItemLine(*text);
         if (!line)
             return failure(what, QStringLiteral("Die Zeichenkodierung Windows-1252 fehlt."));
         record += *line;
     }
-    for (float level : {alcohol, nicotine, satiety}) {
+    for (float level : { alcohol, nicotine, satiety }) {
         if (!std::isfinite(level))
             return failure(what, QStringLiteral("Ein Wert ist keine Zahl."));
         record += formatLevel(level).toLatin1() + "\r\n";
@@ -510,11 +526,13 @@ WriteResult SaveFiles::appendName(const QString &name)
     QFile file(path);
     // Unbuffered and in one write, so that a failure is seen here and not
     // at close, when it could no longer be undone.
+    // An existing file is written to itself; a new one needs the folder.
+    const QString place = existed ? path : m_directory;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return failure(what, reasonFor(file, errno, m_directory));
+        return failure(what, reasonFor(file, errno, place));
     const qint64 oldSize = file.size();
     if (!writeAll(file, *line)) {
-        const QString why = reasonFor(file, errno, m_directory);
+        const QString why = reasonFor(file, errno, place);
         // No half line may stay behind: the next name would be glued to it.
         file.resize(oldSize);
         file.close();
@@ -527,14 +545,14 @@ WriteResult SaveFiles::appendName(const QString &name)
 
 WriteResult SaveFiles::deleteStatusFile()
 {
-    return removeFile(m_directory, statusPath(),
-                      QStringLiteral("Der Spielstand konnte nicht gelöscht werden"));
+    return removeFile(
+        m_directory, statusPath(), QStringLiteral("Der Spielstand konnte nicht gelöscht werden"));
 }
 
 WriteResult SaveFiles::deleteNameFile()
 {
-    return removeFile(m_directory, namePath(),
-                      QStringLiteral("Der Name konnte nicht gelöscht werden"));
+    return removeFile(
+        m_directory, namePath(), QStringLiteral("Der Name konnte nicht gelöscht werden"));
 }
 
 } // namespace zb::life

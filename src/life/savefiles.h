@@ -15,7 +15,7 @@ struct WriteResult {
     QString error;
     explicit operator bool() const { return ok; }
     static WriteResult success() { return {}; }
-    static WriteResult failure(QString why) { return {false, std::move(why)}; }
+    static WriteResult failure(QString why) { return { false, std::move(why) }; }
 };
 
 // The six items of the status file as texts: the clock's hours, minutes
@@ -91,7 +91,7 @@ public:
 
     // Replaces the status record with the clock texts and the levels.
     WriteResult writeStatus(const QString &hours, const QString &minutes, const QString &seconds,
-                            float alcohol, float nicotine, float satiety);
+        float alcohol, float nicotine, float satiety);
     // Creates an empty status file when there is none; an existing one
     // keeps its bytes.
     WriteResult ensureStatusFile();

@@ -61,11 +61,12 @@ using Snapshot = std::map<QString, std::pair<QByteArray, QDateTime>>;
 Snapshot snapshot(const QString &directory)
 {
     Snapshot result;
-    const auto entries = QDir(directory).entryInfoList(QDir::AllEntries | QDir::Hidden
-                                                       | QDir::System | QDir::NoDotAndDotDot);
+    const auto entries = QDir(directory).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : entries) {
-        result[info.fileName()] = {info.isFile() ? readBytes(info.filePath()) : QByteArray("<dir>"),
-                                   info.lastModified()};
+        result[info.fileName()]
+            = { info.isFile() ? readBytes(info.filePath()) : QByteArray("<dir>"),
+                  info.lastModified() };
     }
     return result;
 }
@@ -128,10 +129,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("a Latin letter beyond Latin-1") << QStringLiteral("Ā") << hex("3f");
         QTest::newRow("an emoji is one character") << QStringLiteral("a😀b") << hex("613f62");
-        QTest::newRow("a lone surrogate at the end") << QStringLiteral("a") + QChar(0xd800) << hex("613f");
-        QTest::newRow("a lone surrogate inside") << QChar(0xdc00) + QStringLiteral("a") << hex("3f61");
-        QTest::newRow("a real control byte stays") << QStringLiteral("\x1a") + QStringLiteral("Ω")
-                                                   << hex("1a3f");
+        QTest::newRow("a lone surrogate at the end")
+            << QStringLiteral("a") + QChar(0xd800) << hex("613f");
+        QTest::newRow("a lone surrogate inside")
+            << QChar(0xdc00) + QStringLiteral("a") << hex("3f61");
+        QTest::newRow("a real control byte stays")
+            << QStringLiteral("\x1a") + QStringLiteral("Ω") << hex("1a3f");
         QTest::newRow("mixed with holdable ones") << QStringLiteral("Zoë→€") << hex("5a6feb3f80");
     }
     void aCharacterWindows1252CannotHoldIsWrittenAsAQuestionMark()
@@ -148,18 +151,18 @@ private slots:
         QTest::addColumn<float>("nicotine");
         QTest::addColumn<float>("satiety");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("the 31-byte example") << QStringList{"00", "5", "42"} << 2.25f << 50.f << 55.f
-                                             << exampleRecord;
-        QTest::newRow("range ends") << QStringList{"0", "0", "0"} << 0.f << 100.f << 4.f
+        QTest::newRow("the 31-byte example")
+            << QStringList { "00", "5", "42" } << 2.25f << 50.f << 55.f << exampleRecord;
+        QTest::newRow("range ends") << QStringList { "0", "0", "0" } << 0.f << 100.f << 4.f
                                     << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n0\r\n100\r\n4\r\n");
         QTest::newRow("a level without a short decimal form")
-            << QStringList{"1", "59", "59"} << 0.1999998540f << 49.9f << 0.1f
+            << QStringList { "1", "59", "59" } << 0.1999998540f << 49.9f << 0.1f
             << QByteArray("\"1\"\r\n\"59\"\r\n\"59\"\r\n0.19999985\r\n49.9\r\n0.1\r\n");
         QTest::newRow("a tiny level in exponent form")
-            << QStringList{"", "", ""} << 1e-7f << 1.8f << 99.75f
+            << QStringList { "", "", "" } << 1e-7f << 1.8f << 99.75f
             << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n1e-07\r\n1.8\r\n99.75\r\n");
         QTest::newRow("clock texts as they stand, commas and all")
-            << QStringList{"1,5", "ü", "Ω"} << 2.f << 50.f << 50.f
+            << QStringList { "1,5", "ü", "Ω" } << 2.f << 50.f << 50.f
             << QByteArray("\"1,5\"\r\n\"\xfc\"\r\n\"?\"\r\n2\r\n50\r\n50\r\n");
     }
     void theStatusRecordIsWrittenByteForByte()
@@ -170,7 +173,8 @@ private slots:
         QFETCH(float, satiety);
         QFETCH(QByteArray, bytes);
         SaveFiles saves = files();
-        const auto result = saves.writeStatus(clock[0], clock[1], clock[2], alcohol, nicotine, satiety);
+        const auto result
+            = saves.writeStatus(clock[0], clock[1], clock[2], alcohol, nicotine, satiety);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(readBytes(saves.statusPath()), bytes);
         QCOMPARE(QFileInfo(saves.statusPath()).fileName(), QStringLiteral("stat.sav"));
@@ -195,9 +199,10 @@ private slots:
         QTest::newRow("empty") << QString() << hex("22220d0a");
         QTest::newRow("umlauts, one byte each") << QStringLiteral("Müß") << hex("224dfcdf220d0a");
         QTest::newRow("a comma") << QStringLiteral("a,b") << hex("22612c62220d0a");
-        QTest::newRow("a double quote, not escaped") << QStringLiteral("a\"b") << hex("22612262220d0a");
-        QTest::newRow("the untouched box text") << QStringLiteral("< Name >")
-                                                << QByteArray("\"< Name >\"\r\n");
+        QTest::newRow("a double quote, not escaped")
+            << QStringLiteral("a\"b") << hex("22612262220d0a");
+        QTest::newRow("the untouched box text")
+            << QStringLiteral("< Name >") << QByteArray("\"< Name >\"\r\n");
     }
     void aNameIsAppendedAsOneQuotedLine()
     {
@@ -220,11 +225,14 @@ private slots:
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("a comma inside the quotes reads whole")
             << QStringLiteral("Rex, der Zweite") << QStringLiteral("Rex, der Zweite");
-        QTest::newRow("a double quote cuts the name") << QStringLiteral("Re\"x, der \"Zweite\"")
-                                                     << QStringLiteral("Re");
-        QTest::newRow("umlauts and the euro") << QStringLiteral("Jürgen € ß") << QStringLiteral("Jürgen € ß");
-        QTest::newRow("blanks stay inside the quotes") << QStringLiteral("  Rex  ") << QStringLiteral("  Rex  ");
-        QTest::newRow("what the encoding cannot hold") << QStringLiteral("Ωmega") << QStringLiteral("?mega");
+        QTest::newRow("a double quote cuts the name")
+            << QStringLiteral("Re\"x, der \"Zweite\"") << QStringLiteral("Re");
+        QTest::newRow("umlauts and the euro")
+            << QStringLiteral("Jürgen € ß") << QStringLiteral("Jürgen € ß");
+        QTest::newRow("blanks stay inside the quotes")
+            << QStringLiteral("  Rex  ") << QStringLiteral("  Rex  ");
+        QTest::newRow("what the encoding cannot hold")
+            << QStringLiteral("Ωmega") << QStringLiteral("?mega");
     }
     void aNameReadsBackAsTheFileHoldsIt()
     {
@@ -242,41 +250,43 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("items"); // empty: reading fails
-        const QStringList example{"00", "5", "42", "2.25", "50", "55"};
+        const QStringList example { "00", "5", "42", "2.25", "50", "55" };
         QTest::newRow("the example, leading zeros kept") << exampleRecord << example;
         QTest::newRow("seven lines give the first six") << exampleRecord + "\"x\"\r\n" << example;
-        QTest::newRow("five lines fail") << exampleRecord.left(exampleRecord.lastIndexOf("55"))
-                                         << QStringList();
+        QTest::newRow("five lines fail")
+            << exampleRecord.left(exampleRecord.lastIndexOf("55")) << QStringList();
         QTest::newRow("empty fails") << QByteArray() << QStringList();
-        QTest::newRow("one line with commas") << QByteArray("\"00\",\"5\",\"42\",2.25,50,55\r\n")
-                                              << example;
-        QTest::newRow("the last line without its line end")
-            << exampleRecord.chopped(2) << example;
+        QTest::newRow("one line with commas")
+            << QByteArray("\"00\",\"5\",\"42\",2.25,50,55\r\n") << example;
+        QTest::newRow("the last line without its line end") << exampleRecord.chopped(2) << example;
         QTest::newRow("blanks before items are skipped")
-            << QByteArray("  \"00\"\r\n\t\"5\"\r\n \"42\"\r\n   2.25\r\n 50\r\n\t55\r\n") << example;
+            << QByteArray("  \"00\"\r\n\t\"5\"\r\n \"42\"\r\n   2.25\r\n 50\r\n\t55\r\n")
+            << example;
         QTest::newRow("trailing blanks of unquoted items go")
             << QByteArray("00  \r\n5\t\r\n42 ,2.25 \t,50 \r\n55   \r\n") << example;
         QTest::newRow("the rest of a quoted item's line is skipped")
             << QByteArray("\"00\" junk\r\n\"5\"x,\"42\"\"\r\n2.25\r\n50\r\n55\r\n") << example;
         QTest::newRow("blanks inside quotes stay")
             << QByteArray("\" 0 \"\r\n\"\"\r\n\"a,b\"\r\n1\r\n2\r\n3\r\n")
-            << QStringList{" 0 ", "", "a,b", "1", "2", "3"};
-        QTest::newRow("an empty line is an empty item")
-            << QByteArray("\r\n,\r\n1\r\n2\r\n3\r\n4\r\n") << QStringList{"", "", "", "1", "2", "3"};
+            << QStringList { " 0 ", "", "a,b", "1", "2", "3" };
+        QTest::newRow("an empty line is an empty item") << QByteArray(
+            "\r\n,\r\n1\r\n2\r\n3\r\n4\r\n") << QStringList { "", "", "", "1", "2", "3" };
         QTest::newRow("a lone CR or LF does not end an item")
             << QByteArray("a\nb\r\nc\rd\r\n1\r\n2\r\n3\r\n4\r\n")
-            << QStringList{"a\nb", "c\rd", "1", "2", "3", "4"};
-        QTest::newRow("a quote left open runs to the end")
-            << QByteArray("1,2,3,4,5,\"six\r\nseven") << QStringList{"1", "2", "3", "4", "5", "six\r\nseven"};
-        QTest::newRow("only blanks after five items fail") << QByteArray("1,2,3,4,5,   ")
-                                                            << QStringList();
+            << QStringList { "a\nb", "c\rd", "1", "2", "3", "4" };
+        QTest::newRow("a quote left open runs to the end") << QByteArray(
+            "1,2,3,4,5,\"six\r\nseven") << QStringList { "1", "2", "3", "4", "5", "six\r\nseven" };
+        QTest::newRow("only blanks after five items fail")
+            << QByteArray("1,2,3,4,5,   ") << QStringList();
         QTest::newRow("a record followed by far more than is read")
             << huge(exampleRecord, 'x', 300 * 1024) << example;
         QTest::newRow("an item up to the limit of what is read")
             << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit - 2) + "\r\n"
-            << QStringList{"00", "5", "42", "2.25", "50", QString(SaveFiles::readLimit - 29, u'5')};
+            << QStringList { "00", "5", "42", "2.25", "50",
+                   QString(SaveFiles::readLimit - 29, u'5') };
         QTest::newRow("the sixth item runs past the limit")
-            << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit + 10) + "\r\n" << QStringList();
+            << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit + 10) + "\r\n"
+            << QStringList();
         QTest::newRow("a huge first line") << huge("\"", 'a', 1 << 20) << QStringList();
     }
     void theStatusFileIsReadItemByItem()
@@ -299,17 +309,20 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<QString>>("name");
         QTest::newRow("Rex") << hex("22526578220d0a") << std::optional<QString>("Rex");
-        QTest::newRow("three births read the first") << QByteArray("\"Anna\"\r\n\"Bert\"\r\n\"Carl\"\r\n")
-                                                     << std::optional<QString>("Anna");
+        QTest::newRow("three births read the first")
+            << QByteArray("\"Anna\"\r\n\"Bert\"\r\n\"Carl\"\r\n") << std::optional<QString>("Anna");
         QTest::newRow("umlaut bytes") << hex("224dfcdf220d0a") << std::optional<QString>("Müß");
         QTest::newRow("an empty name") << hex("22220d0a") << std::optional<QString>("");
-        QTest::newRow("unquoted") << QByteArray("Rex der Erste  \r\n") << std::optional<QString>("Rex der Erste");
+        QTest::newRow("unquoted") << QByteArray("Rex der Erste  \r\n")
+                                  << std::optional<QString>("Rex der Erste");
         QTest::newRow("a name followed by far more than is read")
             << huge("\"Rex\"\r\n", '"', 200 * 1024) << std::optional<QString>("Rex");
         QTest::newRow("an empty file holds no item") << QByteArray() << std::optional<QString>();
-        QTest::newRow("blanks only hold no item") << QByteArray("  \t ") << std::optional<QString>();
+        QTest::newRow("blanks only hold no item")
+            << QByteArray("  \t ") << std::optional<QString>();
         QTest::newRow("a name whose end lies past the limit")
-            << huge("\"", 'a', SaveFiles::readLimit + 5) + "\"\r\n" << std::optional<QString>();
+            << huge("\"", 'a', SaveFiles::readLimit + 5) + "\"\r\n"
+            << std::optional<QString>();
     }
     void theNameIsTheFirstItem()
     {
@@ -325,21 +338,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("whole");
         QTest::addColumn<QStringList>("beginning");
-        QTest::newRow("an unquoted item without its end") << QStringLiteral("a,b,c") << QStringList{"a", "b", "c"}
-                                                         << QStringList{"a", "b"};
-        QTest::newRow("a CR whose LF is cut off") << QStringLiteral("a\r\nb\r") << QStringList{"a", "b\r"}
-                                                 << QStringList{"a"};
-        QTest::newRow("an open quote") << QStringLiteral("\"a\"\r\n\"b") << QStringList{"a", "b"}
-                                       << QStringList{"a"};
-        QTest::newRow("a closed quote whose line is cut") << QStringLiteral("\"a\" rest")
-                                                         << QStringList{"a"} << QStringList{"a"};
+        QTest::newRow("an unquoted item without its end")
+            << QStringLiteral("a,b,c") << QStringList { "a", "b", "c" } << QStringList { "a", "b" };
+        QTest::newRow("a CR whose LF is cut off")
+            << QStringLiteral("a\r\nb\r") << QStringList { "a", "b\r" } << QStringList { "a" };
+        QTest::newRow("an open quote")
+            << QStringLiteral("\"a\"\r\n\"b") << QStringList { "a", "b" } << QStringList { "a" };
+        QTest::newRow("a closed quote whose line is cut")
+            << QStringLiteral("\"a\" rest") << QStringList { "a" } << QStringList { "a" };
     }
     void theItemReaderRefusesItemsCutByTheEndOfABeginning()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, whole);
         QFETCH(QStringList, beginning);
-        for (bool complete : {true, false}) {
+        for (bool complete : { true, false }) {
             ItemReader reader(text, complete);
             QStringList items;
             while (auto item = reader.next())
@@ -368,7 +381,7 @@ private slots:
         QByteArray garbageWithoutEnds = garbage;
         garbageWithoutEnds.replace(',', 'x').replace('\n', 'y');
 
-        for (const char *file : {"status", "name"}) {
+        for (const char *file : { "status", "name" }) {
             auto row = [&](const char *name) -> QTestData & {
                 return QTest::addRow("%s: %s", file, name) << QString::fromLatin1(file);
             };
@@ -377,21 +390,23 @@ private slots:
             row("a directory in its place") << "directory" << QByteArray() << false << false;
             row("a pipe in its place") << "pipe" << QByteArray() << false << false;
             row("a huge line") << "bytes" << huge("", 'z', 2 << 20) << false << false;
-            row("binary garbage without line ends") << "bytes" << garbageWithoutEnds << false << false;
+            row("binary garbage without line ends")
+                << "bytes" << garbageWithoutEnds << false << false;
             row("NUL bytes only") << "bytes" << QByteArray(70 * 1024, '\0') << false << false;
         }
         auto status = [](const char *name) -> QTestData & {
             return QTest::addRow("status: %s", name) << QStringLiteral("status");
         };
         status("truncated in line four") << "bytes" << exampleRecord.left(20) << false << false;
-        status("a level abc") << "bytes" << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n2\r\nabc\r\n50\r\n")
-                             << true << false;
-        status("a level 5, out of the gauge's range") << "bytes"
-                                                      << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n5\r\n50\r\n50\r\n")
-                                                      << true << true;
-        status("a level that overflows") << "bytes"
-                                         << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n1e999\r\n50\r\n50\r\n")
-                                         << true << false;
+        status("a level abc") << "bytes"
+                              << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n2\r\nabc\r\n50\r\n") << true
+                              << false;
+        status("a level 5, out of the gauge's range")
+            << "bytes" << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n5\r\n50\r\n50\r\n") << true
+            << true;
+        status("a level that overflows")
+            << "bytes" << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n1e999\r\n50\r\n50\r\n") << true
+            << false;
         status("binary garbage") << "bytes" << garbage << true << false;
     }
     void aDamagedFileIsRefusedAndLeftAlone()
@@ -454,8 +469,10 @@ private slots:
         QTest::newRow("16777217 rounds to even") << "16777217" << ok(16777216.f);
         QTest::newRow("the decay's 0.19999985") << "0.19999985" << ok(0.1999998540f);
         QTest::newRow("many digits") << "2.2500000000000000000000000000001" << ok(2.25f);
-        QTest::newRow("the largest float") << "3.4028235e38" << ok(std::numeric_limits<float>::max());
-        QTest::newRow("the smallest float") << "1e-45" << ok(std::numeric_limits<float>::denorm_min());
+        QTest::newRow("the largest float")
+            << "3.4028235e38" << ok(std::numeric_limits<float>::max());
+        QTest::newRow("the smallest float")
+            << "1e-45" << ok(std::numeric_limits<float>::denorm_min());
         QTest::newRow("too small rounds to zero") << "1e-50" << ok(0.f);
         QTest::newRow("zeros with a huge exponent") << "0.000e99999" << ok(0.f);
         QTest::newRow("abc") << "abc" << refused;
@@ -525,7 +542,8 @@ private slots:
             const auto back = SaveFiles::convertLevel(text);
             if (!back || !sameBits(*back, value))
                 QFAIL(qPrintable(QStringLiteral("%1 came back wrong").arg(text)));
-            QVERIFY2(!text.contains(u'.') || !text.section(u'e', 0, 0).endsWith(u'0'), qPrintable(text));
+            QVERIFY2(
+                !text.contains(u'.') || !text.section(u'e', 0, 0).endsWith(u'0'), qPrintable(text));
             ++checked;
         };
         for (quint64 bits = 0; bits < 0x7f800000u; bits += 16411) {
@@ -552,13 +570,13 @@ private slots:
         QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
         const auto items = saves.readStatus();
         QVERIFY(items);
-        QCOMPARE(listOf(*items), QStringList({"00", "5", "42", "2.25", "50", "55"}));
+        QCOMPARE(listOf(*items), QStringList({ "00", "5", "42", "2.25", "50", "55" }));
         // Saving twice without a change gives the same file; nothing else is
         // left in the folder.
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
         QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
         QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"stat.sav"});
+            QStringList { "stat.sav" });
     }
 
     void ensuringTheStatusFileKeepsAnExistingOneAndCreatesAMissingOneEmpty_data()
@@ -586,9 +604,12 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("file");
-        QTest::newRow("save") << "save" << "stat.sav";
-        QTest::newRow("ensure") << "ensure" << "stat.sav";
-        QTest::newRow("name") << "name" << "drobelk.sav";
+        QTest::newRow("save") << "save"
+                              << "stat.sav";
+        QTest::newRow("ensure") << "ensure"
+                                << "stat.sav";
+        QTest::newRow("name") << "name"
+                              << "drobelk.sav";
     }
     void theFolderIsCreatedWhenFirstWritten()
     {
@@ -639,24 +660,33 @@ private slots:
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("message"); // %1 is the save folder, %2 the file
-        const QString folderIsFile = "Der Ordner %1 kann nicht angelegt werden, weil eine Datei im Weg ist.";
+        const QString folderIsFile
+            = "Der Ordner %1 kann nicht angelegt werden, weil eine Datei im Weg ist.";
         const QString fileIsFolder = "An der Stelle der Datei %2 liegt ein Ordner.";
         const QString save = "Der Spielstand konnte nicht gespeichert werden: ";
         const QString create = "Die Spielstanddatei konnte nicht angelegt werden: ";
         const QString name = "Der Name konnte nicht gespeichert werden: ";
-        QTest::newRow("save, folder is a file") << "folder is a file" << "save" << save + folderIsFile;
-        QTest::newRow("ensure, folder is a file") << "folder is a file" << "ensure" << create + folderIsFile;
-        QTest::newRow("name, folder is a file") << "folder is a file" << "name" << name + folderIsFile;
-        QTest::newRow("save, a file above the folder") << "file above the folder" << "save"
-                                                        << save + folderIsFile;
-        QTest::newRow("save, file is a folder") << "file is a folder" << "save" << save + fileIsFolder;
-        QTest::newRow("ensure, file is a folder") << "file is a folder" << "ensure" << create + fileIsFolder;
-        QTest::newRow("name, file is a folder") << "file is a folder" << "name" << name + fileIsFolder;
+        QTest::newRow("save, folder is a file") << "folder is a file"
+                                                << "save" << save + folderIsFile;
+        QTest::newRow("ensure, folder is a file") << "folder is a file"
+                                                  << "ensure" << create + folderIsFile;
+        QTest::newRow("name, folder is a file") << "folder is a file"
+                                                << "name" << name + folderIsFile;
+        QTest::newRow("save, a file above the folder") << "file above the folder"
+                                                       << "save" << save + folderIsFile;
+        QTest::newRow("save, file is a folder") << "file is a folder"
+                                                << "save" << save + fileIsFolder;
+        QTest::newRow("ensure, file is a folder") << "file is a folder"
+                                                  << "ensure" << create + fileIsFolder;
+        QTest::newRow("name, file is a folder") << "file is a folder"
+                                                << "name" << name + fileIsFolder;
         QTest::newRow("delete status, file is a folder")
-            << "file is a folder" << "delete status"
+            << "file is a folder"
+            << "delete status"
             << "Der Spielstand konnte nicht gelöscht werden: " + fileIsFolder;
         QTest::newRow("delete name, file is a folder")
-            << "file is a folder" << "delete name"
+            << "file is a folder"
+            << "delete name"
             << "Der Name konnte nicht gelöscht werden: " + fileIsFolder;
     }
     void aWriteThatCannotBeDoneIsToldInGerman()
@@ -672,7 +702,8 @@ private slots:
             folder = m_folder + "/data/zechbold";
         }
         SaveFiles saves(folder);
-        const bool onStatus = operation == "save" || operation == "ensure" || operation == "delete status";
+        const bool onStatus
+            = operation == "save" || operation == "ensure" || operation == "delete status";
         const QString file = onStatus ? saves.statusPath() : saves.namePath();
         if (obstacle == "file is a folder") {
             QVERIFY(QDir().mkpath(file + "/inside"));
@@ -686,8 +717,9 @@ private slots:
             : operation == "delete status"      ? saves.deleteStatusFile()
                                                 : saves.deleteNameFile();
         QVERIFY(!result.ok);
-        QCOMPARE(result.error, message.replace("%1", QDir::toNativeSeparators(folder))
-                                  .replace("%2", QDir::toNativeSeparators(file)));
+        QCOMPARE(result.error,
+            message.replace("%1", QDir::toNativeSeparators(folder))
+                .replace("%2", QDir::toNativeSeparators(file)));
         QVERIFY(snapshot(m_folder) == before);
         if (obstacle == "file is a folder")
             QCOMPARE(readBytes(file + "/inside/keep"), QByteArray("kept"));
@@ -697,9 +729,12 @@ private slots:
     {
         SaveFiles saves = files();
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
-        const auto result = saves.writeStatus("1", "1", "1", std::numeric_limits<float>::quiet_NaN(), 50, 50);
+        const auto result
+            = saves.writeStatus("1", "1", "1", std::numeric_limits<float>::quiet_NaN(), 50, 50);
         QVERIFY(!result.ok);
-        QCOMPARE(result.error, QStringLiteral("Der Spielstand konnte nicht gespeichert werden: Ein Wert ist keine Zahl."));
+        QCOMPARE(result.error,
+            QStringLiteral(
+                "Der Spielstand konnte nicht gespeichert werden: Ein Wert ist keine Zahl."));
         QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
     }
 

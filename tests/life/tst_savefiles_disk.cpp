@@ -1,0 +1,343 @@
+// Saves on real disks: a save killed at any instant, a full disk and a
+// folder nobody may write to never cost the previous record, and the
+// player is told what went wrong.
+#include "life/savefiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
+using zb::life::SaveFiles;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The two records the saver alternates between.
+const QByteArray recordA("\"00\"\r\n\"5\"\r\n\"42\"\r\n2.25\r\n50\r\n55\r\n");
+const QByteArray recordB("\"1\"\r\n\"59\"\r\n\"7\"\r\n0.19999985\r\n99.75\r\n1e-07\r\n");
+
+#ifdef Q_OS_LINUX
+// A tmpfs of 64 KiB of its own, so that a full or write-protected disk can
+// be made without touching any other; mounting needs root.
+class SmallDisk {
+public:
+    explicit SmallDisk(QString path)
+        : m_path(std::move(path))
+    {
+        QDir().mkpath(m_path);
+        m_mounted = ::mount("zechbold-test", QFile::encodeName(m_path).constData(), "tmpfs",
+                        MS_NOSUID | MS_NODEV, "size=64k,mode=0755")
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr,
+                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k")
+            == 0;
+    }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// Fills the disk to its last byte with a file of its own; true when the
+// disk then refuses more.
+bool fill(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (file.write(block) > 0) { }
+    while (file.write("f", 1) == 1) { }
+    return file.error() == QFileDevice::ResourceError;
+}
+
+// While it lives the process acts as the user and group nobody, for whom
+// a folder of mode 0555 is as closed as for any user (root ignores modes).
+class ActingAsNobody {
+public:
+    ActingAsNobody()
+    {
+        m_changed = ::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~ActingAsNobody()
+    {
+        if (::geteuid() == 0)
+            return;
+        if (m_changed && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot become root again");
+    }
+    ActingAsNobody(const ActingAsNobody &) = delete;
+    ActingAsNobody &operator=(const ActingAsNobody &) = delete;
+    bool ok() const { return m_changed || ::geteuid() != 0; }
+
+private:
+    bool m_changed = false;
+};
+#endif
+
+} // namespace
+
+class TestSaveFilesOnDisk : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    int m_count = 0;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_folder = m_dir.filePath(QString::number(++m_count));
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    // Killed at random instants in the middle of a thousand saves, the
+    // saver leaves the status file holding one of its two records, whole.
+    void aSaveKilledAtAnyInstantLeavesTheOldOrTheNewRecord()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("random seed %u", seed);
+        QRandomGenerator random(seed);
+        SaveFiles saves(m_folder + "/zechbold");
+        const int kills = 40;
+        int fromA = 0;
+        for (int i = 0; i < kills; ++i) {
+            QProcess saver;
+            saver.start(QStringLiteral(SAVER_PROGRAM), { saves.directory(), "1000" });
+            QVERIFY(saver.waitForStarted());
+            QVERIFY2(saver.waitForReadyRead(10000), saver.readAllStandardError().constData());
+            QThread::usleep(random.bounded(3000));
+            saver.kill();
+            QVERIFY(saver.waitForFinished());
+            QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+            const QByteArray bytes = readBytes(saves.statusPath());
+            QVERIFY2(bytes == recordA || bytes == recordB, bytes.toHex(' ').constData());
+            const auto items = saves.readStatus();
+            QVERIFY(items);
+            fromA += bytes == recordA;
+        }
+        // A save cut in the instant between naming its complete temporary
+        // file and the rename leaves that file behind, beside the record.
+        const QStringList left
+            = entries(saves.directory()).filter(QRegularExpression("^stat\\.sav\\..+$"));
+        QCOMPARE(entries(saves.directory()).size(), left.size() + 1);
+        qInfo("%d kills: %d left record A, %d record B, %lld a temporary file", kills, fromA,
+            kills - fromA, qlonglong(left.size()));
+    }
+
+    void aSaveOnAFullDiskIsToldAndKeepsTheOldRecord()
+    {
+#ifdef Q_OS_LINUX
+        SmallDisk disk(m_folder + "/disk");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small disk here (needs root)");
+        SaveFiles saves(m_folder + "/disk/zechbold");
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QVERIFY(saves.appendName("Rex"));
+        QVERIFY(fill(m_folder + "/disk/filler"));
+
+        const auto result = saves.writeStatus("1", "59", "7", 0.19999985f, 99.75f, 1e-7f);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error,
+            QStringLiteral("Der Spielstand konnte nicht gespeichert werden: "
+                           "Der Datenträger ist voll."));
+        QCOMPARE(readBytes(saves.statusPath()), recordA);
+        QCOMPARE(entries(saves.directory()), QStringList({ "drobelk.sav", "stat.sav" }));
+
+        // With room again, the same save goes through.
+        QVERIFY(QFile::remove(m_folder + "/disk/filler"));
+        QVERIFY(saves.writeStatus("1", "59", "7", 0.19999985f, 99.75f, 1e-7f));
+        QCOMPARE(readBytes(saves.statusPath()), recordB);
+#else
+        QSKIP("small disks are made with Linux mounts");
+#endif
+    }
+
+    // An appended name is all there or not at all.
+    void aNameOnAFullDiskIsToldAndLeavesNoHalfLine_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<none>": no name file
+        QTest::addColumn<int>("spare"); // bytes freed after filling
+        QTest::addColumn<int>("nameLength");
+        const QByteArray blockOfName = '"' + QByteArray(4092, 'a') + "\"\r\n";
+        QTest::newRow("the first name") << QByteArray("<none>") << 0 << 3;
+        QTest::newRow("after a name that fills its block") << blockOfName << 0 << 3;
+        QTest::newRow("a long name of which only a part fits") << blockOfName << 4096 << 6000;
+    }
+    void aNameOnAFullDiskIsToldAndLeavesNoHalfLine()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QByteArray, before);
+        QFETCH(int, spare);
+        QFETCH(int, nameLength);
+        QCOMPARE(before.size() % 4096 == 0 || before == "<none>", true);
+        SmallDisk disk(m_folder + "/disk");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small disk here (needs root)");
+        SaveFiles saves(m_folder + "/disk/zechbold");
+        QVERIFY(QDir().mkpath(saves.directory()));
+        if (before != "<none>")
+            writeBytes(saves.namePath(), before);
+        if (spare > 0)
+            writeBytes(m_folder + "/disk/spare", QByteArray(spare, 's'));
+        QVERIFY(fill(m_folder + "/disk/filler"));
+        if (spare > 0)
+            QVERIFY(QFile::remove(m_folder + "/disk/spare"));
+
+        const auto result = saves.appendName(QString(nameLength, u'n'));
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error,
+            QStringLiteral("Der Name konnte nicht gespeichert werden: "
+                           "Der Datenträger ist voll."));
+        if (before == "<none>")
+            QVERIFY(!QFileInfo::exists(saves.namePath()));
+        else
+            QCOMPARE(readBytes(saves.namePath()), before);
+
+        // What a failed append had taken is free again: room for the next.
+        QVERIFY(QFile::remove(m_folder + "/disk/filler"));
+        QVERIFY(saves.appendName("Rex"));
+        QCOMPARE(readBytes(saves.namePath()),
+            (before == "<none>" ? QByteArray() : before) + "\"Rex\"\r\n");
+#else
+        QSKIP("small disks are made with Linux mounts");
+#endif
+    }
+
+    // A folder that may not be written: every write says so in German,
+    // and both files keep their bytes.
+    void writesWhereNothingMayBeWrittenAreToldAndKeepTheFiles_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason"); // %1: the folder meant
+        QTest::newRow("no permission") << "no permission"
+                                       << "Keine Schreibberechtigung für %1.";
+        QTest::newRow("read-only disk") << "read-only disk"
+                                        << "Der Datenträger mit %1 ist schreibgeschützt.";
+    }
+    void writesWhereNothingMayBeWrittenAreToldAndKeepTheFiles()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        std::optional<SmallDisk> disk;
+        QString base = m_folder;
+        if (how == "read-only disk") {
+            disk.emplace(m_folder + "/disk");
+            if (!disk->mounted())
+                QSKIP("cannot mount a small disk here (needs root)");
+            base = m_folder + "/disk";
+        }
+        SaveFiles saves(base + "/zechbold");
+        SaveFiles empty(base + "/zechbold/empty");
+        SaveFiles unmade(base + "/zechbold/unmade");
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QVERIFY(saves.appendName("Rex"));
+        QVERIFY(QDir().mkpath(empty.directory()));
+        const QByteArray nameBytes = readBytes(saves.namePath());
+
+        std::optional<ActingAsNobody> nobody;
+        if (how == "no permission") {
+            QVERIFY(QFile::setPermissions(m_dir.path(),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                    | QFile::ExeOther));
+            const auto closed
+                = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+            for (const QString &path : { m_folder, saves.directory(), empty.directory() })
+                QVERIFY(QFile::setPermissions(path, closed));
+            for (const QString &path : { saves.statusPath(), saves.namePath() })
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+            nobody.emplace();
+            if (!nobody->ok())
+                QSKIP("cannot act as an ordinary user here");
+        } else {
+            QVERIFY(disk->makeReadOnly());
+        }
+
+        auto told = [&](const zb::life::WriteResult &result, const QString &what,
+                        const QString &folder) {
+            QVERIFY(!result.ok);
+            QCOMPARE(result.error, what + ": " + reason.arg(QDir::toNativeSeparators(folder)));
+        };
+        const QString saving = "Der Spielstand konnte nicht gespeichert werden";
+        told(saves.writeStatus("1", "59", "7", 0.19999985f, 99.75f, 1e-7f), saving,
+            saves.directory());
+        told(
+            saves.appendName("Bert"), "Der Name konnte nicht gespeichert werden", saves.namePath());
+        told(saves.deleteStatusFile(), "Der Spielstand konnte nicht gelöscht werden",
+            saves.directory());
+        told(saves.deleteNameFile(), "Der Name konnte nicht gelöscht werden", saves.directory());
+        QVERIFY(saves.ensureStatusFile()); // it is there already
+        const QString creating = "Die Spielstanddatei konnte nicht angelegt werden";
+        told(empty.ensureStatusFile(), creating, empty.directory());
+        told(empty.appendName("Bert"), "Der Name konnte nicht gespeichert werden",
+            empty.directory());
+        told(empty.writeStatus("0", "0", "0", 2, 50, 50), saving, empty.directory());
+        told(unmade.writeStatus("0", "0", "0", 2, 50, 50), saving, saves.directory());
+        nobody.reset();
+        if (how == "no permission") {
+            for (const QString &path : { m_folder, saves.directory(), empty.directory() })
+                QVERIFY(QFile::setPermissions(
+                    path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+
+        QCOMPARE(readBytes(saves.statusPath()), recordA);
+        QCOMPARE(readBytes(saves.namePath()), nameBytes);
+        QCOMPARE(entries(saves.directory()), QStringList({ "drobelk.sav", "empty", "stat.sav" }));
+        QVERIFY(entries(empty.directory()).isEmpty());
+        QCOMPARE(saves.readName(), std::optional<QString>("Rex"));
+        QVERIFY(saves.readStatus());
+#else
+        QSKIP("needs Linux mounts and users");
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveFilesOnDisk)
+#include "tst_savefiles_disk.moc"
