@@ -520,9 +520,15 @@ WriteResult SaveFiles::appendName(const QString &name)
     if (const auto why = makeDirectory(m_directory))
         return failure(what, *why);
     const QString path = namePath();
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         return failure(what, reasonFor(EISDIR, m_directory, path, QString()));
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = info.exists();
+    // A pipe or a device would make the open wait or write elsewhere.
+    if (existed && !info.isFile())
+        return failure(what,
+            QStringLiteral("An der Stelle der Datei %1 liegt keine gewöhnliche Datei.")
+                .arg(native(path)));
     QFile file(path);
     // Unbuffered and in one write, so that a failure is seen here and not
     // at close, when it could no longer be undone.

@@ -680,6 +680,9 @@ private slots:
                                                   << "ensure" << create + fileIsFolder;
         QTest::newRow("name, file is a folder") << "file is a folder"
                                                 << "name" << name + fileIsFolder;
+        QTest::newRow("name, file is a pipe")
+            << "file is a pipe"
+            << "name" << name + "An der Stelle der Datei %2 liegt keine gewöhnliche Datei.";
         QTest::newRow("delete status, file is a folder")
             << "file is a folder"
             << "delete status"
@@ -705,6 +708,14 @@ private slots:
         const bool onStatus
             = operation == "save" || operation == "ensure" || operation == "delete status";
         const QString file = onStatus ? saves.statusPath() : saves.namePath();
+        if (obstacle == "file is a pipe") {
+#ifdef Q_OS_UNIX
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#else
+            QSKIP("no named pipes here");
+#endif
+        }
         if (obstacle == "file is a folder") {
             QVERIFY(QDir().mkpath(file + "/inside"));
             writeBytes(file + "/inside/keep", "kept");
