@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
     zb::desktop::installFontSubstitutions();
 
     zb::desktop::Shell shell;
-    zb::life::Game game(shell.windows());
+    zb::life::Game game(
+        shell.windows(), zb::life::SaveFiles(zb::life::SaveFiles::defaultDirectory()));
     game.start();
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include "formcanvas.h"
 #include "geometry.h"
 #include "life/game.h"
+#include "savedpet.h"
 #include "shell.h"
 
 #include <QMenuBar>
@@ -29,7 +30,8 @@ private slots:
     void theWindowHasItsExactClientSizeAndLooksAsDesigned()
     {
         desktop::Shell shell;
-        life::Game game(shell.windows());
+        testing::SavedPet pet;
+        life::Game game(shell.windows(), life::SaveFiles(pet.path()));
         game.start();
         desktop::WindowFrame *frame = shell.frameOf("Form1");
         QVERIFY(frame);
@@ -51,7 +53,8 @@ private slots:
     void hoveringAnIconWritesTheHelpLineAndTheBackgroundClearsIt()
     {
         desktop::Shell shell;
-        life::Game game(shell.windows());
+        testing::SavedPet pet;
+        life::Game game(shell.windows(), life::SaveFiles(pet.path()));
         game.start();
         ui::Form1 &form = *game.mainWindow();
         desktop::FormCanvas &canvas = shell.frameOf("Form1")->canvas();
@@ -75,7 +78,8 @@ private slots:
     void nothingIsRepaintedWhenNothingVisibleChanged()
     {
         desktop::Shell shell;
-        life::Game game(shell.windows());
+        testing::SavedPet pet;
+        life::Game game(shell.windows(), life::SaveFiles(pet.path()));
         game.start();
         ui::Form1 &form = *game.mainWindow();
         desktop::FormCanvas &canvas = shell.frameOf("Form1")->canvas();
