@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zechbold"));
     QApplication::setApplicationVersion(QStringLiteral("1.01"));
-    QApplication::setDesktopFileName(QStringLiteral("zechbold"));
+    QApplication::setDesktopFileName(QStringLiteral("de.brezelwerk.Zechbold"));
     // The game's own windows decide when it ends: a hidden main window
     // waiting for a birth still counts.
     QApplication::setQuitOnLastWindowClosed(false);
