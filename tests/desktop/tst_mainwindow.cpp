@@ -20,6 +20,17 @@ QPoint pixelCentre(const ui::Element &element)
     return desktop::toPixels(ui::absoluteBox(element)).center();
 }
 
+// The game on screen, continuing a saved pet.
+struct RunningGame {
+    RunningGame() { game.start(); }
+    ui::Form1 &form() { return *game.mainWindow(); }
+    desktop::WindowFrame &frame() { return *shell.frameOf("Form1"); }
+
+    desktop::Shell shell;
+    testing::SavedPet pet;
+    life::Game game{shell.windows(), life::SaveFiles(pet.path())};
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -29,12 +40,8 @@ private slots:
 
     void theWindowHasItsExactClientSizeAndLooksAsDesigned()
     {
-        desktop::Shell shell;
-        testing::SavedPet pet;
-        life::Game game(shell.windows(), life::SaveFiles(pet.path()));
-        game.start();
-        desktop::WindowFrame *frame = shell.frameOf("Form1");
-        QVERIFY(frame);
+        RunningGame running;
+        desktop::WindowFrame *frame = &running.frame();
         QVERIFY(frame->isVisible());
         QCOMPARE(frame->windowTitle(), QString("Zechbold V1.01"));
         QCOMPARE(frame->canvas().size(), QSize(505, 476));
@@ -42,7 +49,7 @@ private slots:
         QCOMPARE(frame->findChildren<QProgressBar *>().size(), 3);
 
         const QImage shot = frame->canvas().grab().toImage();
-        const ui::Form1 &form = *game.mainWindow();
+        const ui::Form1 &form = running.form();
         // The caption tiles are filled with their status colours.
         const QPoint alcoholTile = pixelCentre(form.lblPromille) + QPoint(40, 0);
         QCOMPARE(QColor(shot.pixel(alcoholTile)), QColor(0xFF, 0xFF, 0x00));
@@ -52,12 +59,9 @@ private slots:
 
     void hoveringAnIconWritesTheHelpLineAndTheBackgroundClearsIt()
     {
-        desktop::Shell shell;
-        testing::SavedPet pet;
-        life::Game game(shell.windows(), life::SaveFiles(pet.path()));
-        game.start();
-        ui::Form1 &form = *game.mainWindow();
-        desktop::FormCanvas &canvas = shell.frameOf("Form1")->canvas();
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
 
         QTest::mouseMove(&canvas, pixelCentre(form.imgFlasche));
         QCOMPARE(form.lblHilfe.text(),
@@ -77,13 +81,10 @@ private slots:
     // it began and must not cost a paint; a changed clock text repaints.
     void nothingIsRepaintedWhenNothingVisibleChanged()
     {
-        desktop::Shell shell;
-        testing::SavedPet pet;
-        life::Game game(shell.windows(), life::SaveFiles(pet.path()));
-        game.start();
-        ui::Form1 &form = *game.mainWindow();
-        desktop::FormCanvas &canvas = shell.frameOf("Form1")->canvas();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.frameOf("Form1")));
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
         QTest::qWait(100); // the first paints of a new window settle
         const int before = canvas.paintCount();
         form.lblHilfe.setText("für einen Augenblick");

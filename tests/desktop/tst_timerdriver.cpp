@@ -13,6 +13,19 @@ struct OneTimer : ui::Window {
     ui::Timer timer{*this, "Timer", 10};
 };
 
+// A 10 ms timer that counts its ticks, started on a Qt driver.
+struct CountingTimer {
+    CountingTimer()
+    {
+        window.timer.onTick = [this] { ++ticks; };
+        window.timer.setDriver(&driver);
+        driver.attach(window.timer);
+    }
+    desktop::QtTimerDriver driver{[] {}};
+    OneTimer window;
+    int ticks = 0;
+};
+
 } // namespace
 
 class TestTimerDriver : public QObject {
@@ -20,12 +33,8 @@ class TestTimerDriver : public QObject {
 private slots:
     void timersTickAtTheirIntervalAndRestartWhenItChanges()
     {
-        int ticks = 0;
-        desktop::QtTimerDriver driver([] {});
-        OneTimer window;
-        window.timer.onTick = [&] { ++ticks; };
-        window.timer.setDriver(&driver);
-        driver.attach(window.timer);
+        CountingTimer counting;
+        auto &[driver, window, ticks] = counting;
         QTRY_VERIFY(ticks >= 2);
         window.timer.setInterval(100000);
         const int before = ticks;
@@ -40,12 +49,8 @@ private slots:
     // were wired after the timer had started.
     void aTimerThatRunsOnInputChangeStopsCounting()
     {
-        int ticks = 0;
-        desktop::QtTimerDriver driver([] {});
-        OneTimer window;
-        window.timer.onTick = [&] { ++ticks; };
-        window.timer.setDriver(&driver);
-        driver.attach(window.timer);
+        CountingTimer counting;
+        auto &[driver, window, ticks] = counting;
         window.timer.setRunsOnInputChange(true);
         QTRY_VERIFY(!driver.isCounting(window.timer));
         QCOMPARE(ticks, 0);
