@@ -144,7 +144,7 @@ private slots:
         qInfo("random seed %u", seed);
         QRandomGenerator random(seed);
         SaveFiles saves(m_folder + "/zechbold");
-        const int kills = 40;
+        const int kills = 100;
         int fromA = 0;
         for (int i = 0; i < kills; ++i) {
             QProcess saver;
