@@ -1,5 +1,6 @@
 // The lifecycle through the real desktop layer: frames, buttons, the name
 // box and the menu, found by their names and used with mouse and keyboard.
+#include "filebytes.h"
 #include "formcanvas.h"
 #include "geometry.h"
 #include "life/game.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 using namespace zb;
+using zb::testing::bytesOf;
 
 namespace {
 
@@ -61,12 +63,6 @@ struct Program {
     RecordingShell shell;
     life::Game game;
 };
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The save files stat.sav and drobelk.sav: their bytes, how they are read,
 // the level conversion, and how writes report what goes wrong.
+#include "filebytes.h"
 #include "life/savefiles.h"
 
 #include <QDateTime>
@@ -23,26 +24,14 @@ using zb::life::ItemReader;
 using zb::life::SaveFiles;
 using zb::life::StatusItems;
 
+using zb::testing::bytesOf;
+using zb::testing::writeBytes;
+
 namespace {
 
 QByteArray hex(const char *digits)
 {
     return QByteArray::fromHex(digits);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList listOf(const StatusItems &items)
@@ -65,7 +54,7 @@ Snapshot snapshot(const QString &directory)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : entries) {
         result[info.fileName()]
-            = { info.isFile() ? readBytes(info.filePath()) : QByteArray("<dir>"),
+            = { info.isFile() ? bytesOf(info.filePath()) : QByteArray("<dir>"),
                   info.lastModified() };
     }
     return result;
@@ -176,7 +165,7 @@ private slots:
         const auto result
             = saves.writeStatus(clock[0], clock[1], clock[2], alcohol, nicotine, satiety);
         QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(readBytes(saves.statusPath()), bytes);
+        QCOMPARE(bytesOf(saves.statusPath()), bytes);
         QCOMPARE(QFileInfo(saves.statusPath()).fileName(), QStringLiteral("stat.sav"));
     }
 
@@ -186,7 +175,7 @@ private slots:
         QCOMPARE(QLocale().toString(2.25), QStringLiteral("2,25"));
         SaveFiles saves = files();
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
-        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
         QCOMPARE(SaveFiles::convertLevel("2.25"), std::optional<float>(2.25f));
         QCOMPARE(SaveFiles::convertLevel("2,25"), std::nullopt);
     }
@@ -210,11 +199,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         SaveFiles saves = files();
         QVERIFY(saves.appendName(name));
-        QCOMPARE(readBytes(saves.namePath()), bytes);
+        QCOMPARE(bytesOf(saves.namePath()), bytes);
         QCOMPARE(QFileInfo(saves.namePath()).fileName(), QStringLiteral("drobelk.sav"));
         // A second birth goes after it.
         QVERIFY(saves.appendName(QStringLiteral("Rex")));
-        QCOMPARE(readBytes(saves.namePath()), bytes + "\"Rex\"\r\n");
+        QCOMPARE(bytesOf(saves.namePath()), bytes + "\"Rex\"\r\n");
     }
 
     void aNameReadsBackAsTheFileHoldsIt_data()
@@ -567,14 +556,14 @@ private slots:
         SaveFiles saves = files();
         writeBytes(saves.statusPath(), huge(exampleRecord, 'x', 5000));
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
-        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
         const auto items = saves.readStatus();
         QVERIFY(items);
         QCOMPARE(listOf(*items), QStringList({ "00", "5", "42", "2.25", "50", "55" }));
         // Saving twice without a change gives the same file; nothing else is
         // left in the folder.
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
-        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
         QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList { "stat.sav" });
     }
@@ -595,7 +584,7 @@ private slots:
             writeBytes(saves.statusPath(), *before);
         const Snapshot old = snapshot(m_folder);
         QVERIFY(saves.ensureStatusFile());
-        QCOMPARE(readBytes(saves.statusPath()), before.value_or(QByteArray()));
+        QCOMPARE(bytesOf(saves.statusPath()), before.value_or(QByteArray()));
         if (before)
             QVERIFY(snapshot(m_folder) == old);
     }
@@ -642,11 +631,11 @@ private slots:
         const bool status = file == "status";
         const QString path = status ? saves.statusPath() : saves.namePath();
         const QString other = status ? saves.namePath() : saves.statusPath();
-        const QByteArray otherBytes = readBytes(other);
+        const QByteArray otherBytes = bytesOf(other);
         auto remove = [&] { return status ? saves.deleteStatusFile() : saves.deleteNameFile(); };
         QVERIFY(remove());
         QVERIFY(!QFileInfo::exists(path));
-        QCOMPARE(readBytes(other), otherBytes);
+        QCOMPARE(bytesOf(other), otherBytes);
         const auto again = remove();
         QVERIFY2(again.ok, qPrintable(again.error));
         QVERIFY(SaveFiles(m_folder + "/never-made").deleteStatusFile());
@@ -733,7 +722,7 @@ private slots:
                 .replace("%2", QDir::toNativeSeparators(file)));
         QVERIFY(snapshot(m_folder) == before);
         if (obstacle == "file is a folder")
-            QCOMPARE(readBytes(file + "/inside/keep"), QByteArray("kept"));
+            QCOMPARE(bytesOf(file + "/inside/keep"), QByteArray("kept"));
     }
 
     void aLevelThatIsNoNumberIsNotSaved()
@@ -746,7 +735,7 @@ private slots:
         QCOMPARE(result.error,
             QStringLiteral(
                 "Der Spielstand konnte nicht gespeichert werden: Ein Wert ist keine Zahl."));
-        QCOMPARE(readBytes(saves.statusPath()), exampleRecord);
+        QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
     }
 
     void theDefaultFolderIsZechboldInTheDataFolder()

@@ -1,6 +1,7 @@
 // Saves on real disks: a save killed at any instant, a full disk and a
 // folder nobody may write to never cost the previous record, and the
 // player is told what went wrong.
+#include "filebytes.h"
 #include "life/savefiles.h"
 
 #include <QDir>
@@ -21,22 +22,10 @@
 
 using zb::life::SaveFiles;
 
+using zb::testing::bytesOf;
+using zb::testing::writeBytes;
+
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList entries(const QString &folder)
 {
@@ -156,7 +145,7 @@ private slots:
             QVERIFY(saver.waitForFinished());
             QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
 
-            const QByteArray bytes = readBytes(saves.statusPath());
+            const QByteArray bytes = bytesOf(saves.statusPath());
             QVERIFY2(bytes == recordA || bytes == recordB, bytes.toHex(' ').constData());
             const auto items = saves.readStatus();
             QVERIFY(items);
@@ -187,13 +176,13 @@ private slots:
         QCOMPARE(result.error,
             QStringLiteral("Der Spielstand konnte nicht gespeichert werden: "
                            "Der Datenträger ist voll."));
-        QCOMPARE(readBytes(saves.statusPath()), recordA);
+        QCOMPARE(bytesOf(saves.statusPath()), recordA);
         QCOMPARE(entries(saves.directory()), QStringList({ "drobelk.sav", "stat.sav" }));
 
         // With room again, the same save goes through.
         QVERIFY(QFile::remove(m_folder + "/disk/filler"));
         QVERIFY(saves.writeStatus("1", "59", "7", 0.19999985f, 99.75f, 1e-7f));
-        QCOMPARE(readBytes(saves.statusPath()), recordB);
+        QCOMPARE(bytesOf(saves.statusPath()), recordB);
 #else
         QSKIP("small disks are made with Linux mounts");
 #endif
@@ -238,12 +227,12 @@ private slots:
         if (before == "<none>")
             QVERIFY(!QFileInfo::exists(saves.namePath()));
         else
-            QCOMPARE(readBytes(saves.namePath()), before);
+            QCOMPARE(bytesOf(saves.namePath()), before);
 
         // What a failed append had taken is free again: room for the next.
         QVERIFY(QFile::remove(m_folder + "/disk/filler"));
         QVERIFY(saves.appendName("Rex"));
-        QCOMPARE(readBytes(saves.namePath()),
+        QCOMPARE(bytesOf(saves.namePath()),
             (before == "<none>" ? QByteArray() : before) + "\"Rex\"\r\n");
 #else
         QSKIP("small disks are made with Linux mounts");
@@ -280,7 +269,7 @@ private slots:
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
         QVERIFY(saves.appendName("Rex"));
         QVERIFY(QDir().mkpath(empty.directory()));
-        const QByteArray nameBytes = readBytes(saves.namePath());
+        const QByteArray nameBytes = bytesOf(saves.namePath());
 
         std::optional<ActingAsNobody> nobody;
         if (how == "no permission") {
@@ -327,8 +316,8 @@ private slots:
                     path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
 
-        QCOMPARE(readBytes(saves.statusPath()), recordA);
-        QCOMPARE(readBytes(saves.namePath()), nameBytes);
+        QCOMPARE(bytesOf(saves.statusPath()), recordA);
+        QCOMPARE(bytesOf(saves.namePath()), nameBytes);
         QCOMPARE(entries(saves.directory()), QStringList({ "drobelk.sav", "empty", "stat.sav" }));
         QVERIFY(entries(empty.directory()).isEmpty());
         QCOMPARE(saves.readName(), std::optional<QString>("Rex"));

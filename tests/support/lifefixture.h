@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filebytes.h"
 #include "life/game.h"
 #include "recordingview.h"
 #include "ui/form2.h"
@@ -94,19 +95,6 @@ struct Run {
     RecordingView view;
     life::Game game;
 };
-
-inline QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-}
 
 // The names, kinds and bytes of everything in a directory, to see that
 // nothing changed.
