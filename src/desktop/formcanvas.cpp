@@ -16,6 +16,10 @@ namespace zb::desktop {
 
 namespace {
 
+// The background is 507 x 477 pixels, a little larger than the window: its
+// right and bottom edges lie outside.
+constexpr QSize backgroundSize(507, 477);
+
 // Gauges hold single-precision levels; the bar shows them in fine steps.
 constexpr int gaugeSteps = 10000;
 
@@ -68,6 +72,7 @@ FormCanvas::FormCanvas(ui::Window &window, std::function<void()> afterEvent, QWi
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, !window.backgroundPicture().isEmpty());
     window.setView(this);
+    prefetchPictures();
     createWidgets();
     for (const ui::Element *element : window.elements())
         m_painted.insert(element, lookOf(*element));
@@ -95,6 +100,19 @@ FormCanvas::Look FormCanvas::lookOf(const ui::Element &element)
         look.backColor = label->look().backColor.value_or(0xFFFFFFFF);
     }
     return look;
+}
+
+void FormCanvas::prefetchPictures()
+{
+    std::vector<PictureStore::Request> shown;
+    if (const QString background = m_window->backgroundPicture(); !background.isEmpty())
+        shown.push_back({background, backgroundSize});
+    for (const ui::Element *element : m_window->elements()) {
+        const auto *picture = dynamic_cast<const ui::Picture *>(element);
+        if (picture && picture->isVisible() && !picture->picture().isEmpty())
+            shown.push_back({picture->picture(), toPixels(picture->box()).size()});
+    }
+    PictureStore::instance().prefetch(shown, devicePixelRatioF());
 }
 
 void FormCanvas::createWidgets()
@@ -234,11 +252,8 @@ void FormCanvas::paintEvent(QPaintEvent *)
     if (background.isEmpty()) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
     } else {
-        // The background is 507 x 477 pixels, a little larger than the
-        // window: its right and bottom edges lie outside.
-        const QSize size(507, 477);
-        painter.drawPixmap(0, 0,
-                           PictureStore::instance().picture(background, size, devicePixelRatioF()));
+        painter.drawPixmap(
+            0, 0, PictureStore::instance().picture(background, backgroundSize, devicePixelRatioF()));
     }
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {

@@ -47,6 +47,7 @@ private:
     };
     static Look lookOf(const ui::Element &element);
 
+    void prefetchPictures();
     void createWidgets();
     void syncWidget(const ui::Element &element);
     void flushChanges();

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zb::desktop {
 
@@ -60,17 +62,62 @@ QImage PictureStore::render(const QString &name, QSize logicalSize, qreal ratio)
     return image;
 }
 
+QString PictureStore::keyOf(const QString &name, QSize logicalSize, qreal ratio)
+{
+    return QStringLiteral("%1@%2x%3@%4")
+        .arg(name)
+        .arg(logicalSize.width())
+        .arg(logicalSize.height())
+        .arg(ratio);
+}
+
 QPixmap PictureStore::picture(const QString &name, QSize logicalSize, qreal ratio)
 {
-    const QString key = QStringLiteral("%1@%2x%3@%4")
-                            .arg(name)
-                            .arg(logicalSize.width())
-                            .arg(logicalSize.height())
-                            .arg(ratio);
+    const QString key = keyOf(name, logicalSize, ratio);
     auto it = m_cache.find(key);
-    if (it == m_cache.end())
-        it = m_cache.insert(key, QPixmap::fromImage(render(name, logicalSize, ratio)));
-    return *it;
+    if (it != m_cache.end())
+        return *it;
+    QImage image;
+    if (auto pending = m_rendering.find(key); pending != m_rendering.end()) {
+        image = pending->get();
+        m_rendering.erase(pending);
+    } else {
+        image = render(name, logicalSize, ratio);
+    }
+    return *m_cache.insert(key, QPixmap::fromImage(std::move(image)));
+}
+
+void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
+{
+    std::vector<Request> missing;
+    for (const Request &request : requests) {
+        const QString key = keyOf(request.name, request.logicalSize, ratio);
+        if (!m_cache.contains(key) && !m_rendering.contains(key))
+            missing.push_back(request);
+    }
+    // One worker renders them in order, biggest first, while the window
+    // builds its widgets; the paint waits for whatever is not done yet.
+    std::sort(missing.begin(), missing.end(), [](const Request &a, const Request &b) {
+        return a.logicalSize.width() * a.logicalSize.height()
+            > b.logicalSize.width() * b.logicalSize.height();
+    });
+    auto promises = std::make_shared<std::vector<std::promise<QImage>>>(missing.size());
+    for (size_t i = 0; i < missing.size(); ++i) {
+        m_rendering.insert(keyOf(missing[i].name, missing[i].logicalSize, ratio),
+                           (*promises)[i].get_future().share());
+    }
+    if (missing.empty())
+        return;
+    m_workers.emplace_back([this, missing, promises, ratio] {
+        for (size_t i = 0; i < missing.size(); ++i)
+            (*promises)[i].set_value(render(missing[i].name, missing[i].logicalSize, ratio));
+    });
+}
+
+PictureStore::~PictureStore()
+{
+    for (std::thread &worker : m_workers)
+        worker.join();
 }
 
 } // namespace zb::desktop

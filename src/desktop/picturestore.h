@@ -4,6 +4,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <future>
+#include <thread>
+#include <vector>
+
 namespace zb::desktop {
 
 // Renders the artwork. Every picture is an SVG in the resources under
@@ -13,6 +17,7 @@ namespace zb::desktop {
 class PictureStore {
 public:
     static PictureStore &instance();
+    ~PictureStore();
 
     // The picture at its logical size in pixels, for a device pixel ratio.
     QPixmap picture(const QString &name, QSize logicalSize, qreal devicePixelRatio);
@@ -20,8 +25,20 @@ public:
     QImage render(const QString &name, QSize logicalSize, qreal devicePixelRatio) const;
     static bool exists(const QString &name);
 
+    struct Request {
+        QString name;
+        QSize logicalSize;
+    };
+    // Starts rendering pictures on a worker thread, so that a window that
+    // is about to be shown finds them ready at its first paint.
+    void prefetch(const std::vector<Request> &requests, qreal devicePixelRatio);
+
 private:
+    static QString keyOf(const QString &name, QSize logicalSize, qreal devicePixelRatio);
+
     QHash<QString, QPixmap> m_cache;
+    QHash<QString, std::shared_future<QImage>> m_rendering;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace zb::desktop
