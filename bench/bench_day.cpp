@@ -22,10 +22,10 @@ int main(int argc, char *argv[])
         best = std::min(best, seconds);
         events = pet.loop.firedCount();
         std::printf("run %d: %.3f s, clock %s:%s:%s\n", run + 1, seconds,
-                    qPrintable(pet.form->lblStunde.text()), qPrintable(pet.form->lblMinute.text()),
-                    qPrintable(pet.form->lblSekunde.text()));
+            qPrintable(pet.form->lblStunde.text()), qPrintable(pet.form->lblMinute.text()),
+            qPrintable(pet.form->lblSekunde.text()));
     }
     std::printf("one simulated day: best %.3f s (goal < 2 s), %lld timer events, %.1f M events/s\n",
-                best, static_cast<long long>(events), events / best / 1e6);
+        best, static_cast<long long>(events), events / best / 1e6);
     return 0;
 }

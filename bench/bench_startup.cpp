@@ -63,7 +63,7 @@ public:
     MinimalWindow()
     {
         setFixedSize(505, 476);
-        for (int interval : {10, 1000, 1500, 1000}) {
+        for (int interval : { 10, 1000, 1500, 1000 }) {
             auto *timer = new QTimer(this);
             connect(timer, &QTimer::timeout, this, [] {});
             timer->start(interval);
@@ -105,13 +105,13 @@ Figures measure(const QString &which)
     QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), which});
+    process.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), which });
     process.waitForFinished(30000);
     const double ms = clock.nsecsElapsed() / 1e6;
     const QByteArray out = process.readAllStandardOutput();
     const int at = out.indexOf("painted ");
     const long kib = at < 0 ? -1 : out.mid(at + 8).trimmed().toLong();
-    return {ms, kib};
+    return { ms, kib };
 }
 
 double median(std::vector<double> values)
@@ -133,8 +133,8 @@ int main(int argc, char *argv[])
     QTemporaryDir data;
     QDir(data.path()).mkpath(QStringLiteral("zechbold"));
     for (const auto &[file, bytes] :
-         {std::pair{"stat.sav", QByteArray("\"00\"\r\n\"5\"\r\n\"42\"\r\n2.25\r\n50\r\n55\r\n")},
-          std::pair{"drobelk.sav", QByteArray("\"Rex\"\r\n")}}) {
+        { std::pair { "stat.sav", QByteArray("\"00\"\r\n\"5\"\r\n\"42\"\r\n2.25\r\n50\r\n55\r\n") },
+            std::pair { "drobelk.sav", QByteArray("\"Rex\"\r\n") } }) {
         QFile out(data.path() + QStringLiteral("/zechbold/") + QLatin1String(file));
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
@@ -153,11 +153,14 @@ int main(int argc, char *argv[])
     }
     const double g = median(gameMs), m = median(minimalMs);
     std::printf("platform: %s, %d runs each (medians)\n",
-                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toLocal8Bit().constData(),
-                runs);
-    std::printf("start-up to first paint: game %.1f ms, minimal Qt window %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                g, m, g / m);
+        qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))
+            .toLocal8Bit()
+            .constData(),
+        runs);
+    std::printf("start-up to first paint: game %.1f ms, minimal Qt window %.1f ms, ratio %.2f "
+                "(goal <= 1.5)\n",
+        g, m, g / m);
     std::printf("resident memory at first paint: game %.1f MB, minimal %.1f MB (goal <= 40 MB)\n",
-                gameKiB / 1024.0, minimalKiB / 1024.0);
+        gameKiB / 1024.0, minimalKiB / 1024.0);
     return 0;
 }

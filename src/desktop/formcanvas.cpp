@@ -66,7 +66,9 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
 } // namespace
 
 FormCanvas::FormCanvas(ui::Window &window, std::function<void()> afterEvent, QWidget *parent)
-    : QWidget(parent), m_window(&window), m_afterEvent(std::move(afterEvent))
+    : QWidget(parent)
+    , m_window(&window)
+    , m_afterEvent(std::move(afterEvent))
 {
     setFixedSize(toPixels(window.clientSize().width()), toPixels(window.clientSize().height()));
     setMouseTracking(true);
@@ -106,11 +108,11 @@ void FormCanvas::prefetchPictures()
 {
     std::vector<PictureStore::Request> shown;
     if (const QString background = m_window->backgroundPicture(); !background.isEmpty())
-        shown.push_back({background, backgroundSize});
+        shown.push_back({ background, backgroundSize });
     for (const ui::Element *element : m_window->elements()) {
         const auto *picture = dynamic_cast<const ui::Picture *>(element);
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
-            shown.push_back({picture->picture(), toPixels(picture->box()).size()});
+            shown.push_back({ picture->picture(), toPixels(picture->box()).size() });
     }
     PictureStore::instance().prefetch(shown, devicePixelRatioF());
 }
@@ -252,8 +254,8 @@ void FormCanvas::paintEvent(QPaintEvent *)
     if (background.isEmpty()) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
     } else {
-        painter.drawPixmap(
-            0, 0, PictureStore::instance().picture(background, backgroundSize, devicePixelRatioF()));
+        painter.drawPixmap(0, 0,
+            PictureStore::instance().picture(background, backgroundSize, devicePixelRatioF()));
     }
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
@@ -279,8 +281,8 @@ void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRe
 {
     const ui::Label::Look &look = label.look();
     if (!look.transparent) {
-        const QColor back = look.backColor ? toQColor(*look.backColor)
-                                           : palette().color(QPalette::Button);
+        const QColor back
+            = look.backColor ? toQColor(*look.backColor) : palette().color(QPalette::Button);
         painter.fillRect(box, back);
     }
     QRect textBox = box;
@@ -291,8 +293,8 @@ void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRe
     painter.save();
     painter.setClipRect(textBox, Qt::IntersectClip);
     painter.setFont(toQFont(look.font));
-    painter.setPen(look.foreColor ? toQColor(*look.foreColor)
-                                  : palette().color(QPalette::ButtonText));
+    painter.setPen(
+        look.foreColor ? toQColor(*look.foreColor) : palette().color(QPalette::ButtonText));
     // Drawn as plain text: a name like "<b>x</b>" shows exactly so.
     painter.drawText(textBox, toQt(look.align) | Qt::AlignTop | Qt::TextWordWrap, label.text());
     painter.restore();
@@ -302,8 +304,8 @@ void FormCanvas::paintPicture(QPainter &painter, const ui::Picture &picture, con
 {
     if (picture.picture().isEmpty())
         return;
-    painter.drawPixmap(box.topLeft(), PictureStore::instance().picture(picture.picture(), box.size(),
-                                                                        devicePixelRatioF()));
+    painter.drawPixmap(box.topLeft(),
+        PictureStore::instance().picture(picture.picture(), box.size(), devicePixelRatioF()));
 }
 
 void FormCanvas::paintPanel(QPainter &painter, const ui::Panel &panel, const QRect &box)

@@ -11,8 +11,8 @@ int toPixels(int twips)
 
 QRect toPixels(const QRect &twips)
 {
-    return {toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
-            toPixels(twips.height())};
+    return { toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
+        toPixels(twips.height()) };
 }
 
 QPoint toTwips(QPoint pixels)
@@ -34,9 +34,9 @@ QFont toQFont(const ui::FontSpec &spec)
 void installFontSubstitutions()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
     QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+        { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
 }
 
 } // namespace zb::desktop

@@ -48,7 +48,7 @@ bool PictureStore::exists(const QString &name)
 QImage PictureStore::render(const QString &name, QSize logicalSize, qreal ratio) const
 {
     const QSize device(static_cast<int>(std::ceil(logicalSize.width() * ratio)),
-                       static_cast<int>(std::ceil(logicalSize.height() * ratio)));
+        static_cast<int>(std::ceil(logicalSize.height() * ratio)));
     QImage image(device, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
@@ -104,7 +104,7 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     auto promises = std::make_shared<std::vector<std::promise<QImage>>>(missing.size());
     for (size_t i = 0; i < missing.size(); ++i) {
         m_rendering.insert(keyOf(missing[i].name, missing[i].logicalSize, ratio),
-                           (*promises)[i].get_future().share());
+            (*promises)[i].get_future().share());
     }
     if (missing.empty())
         return;

@@ -4,9 +4,9 @@
 
 namespace zb::desktop {
 
-QtTimerDriver::QtTimerDriver(std::function<void()> afterEvent) : m_afterEvent(std::move(afterEvent))
-{
-}
+QtTimerDriver::QtTimerDriver(std::function<void()> afterEvent)
+    : m_afterEvent(std::move(afterEvent))
+{ }
 
 QtTimerDriver::~QtTimerDriver()
 {

@@ -5,7 +5,9 @@
 
 namespace zb::desktop {
 
-Shell::Shell() : m_driver([this] { afterEvent(); }), m_windows(m_driver)
+Shell::Shell()
+    : m_driver([this] { afterEvent(); })
+    , m_windows(m_driver)
 {
     m_windows.setView(this);
 }
@@ -83,10 +85,9 @@ void Shell::programEnded()
 
 std::unique_ptr<QMessageBox> Shell::messageBox(const ui::Message &message)
 {
-    auto box = std::make_unique<QMessageBox>(message.icon == ui::Message::Icon::Warning
-                                                 ? QMessageBox::Warning
-                                                 : QMessageBox::NoIcon,
-                                             message.caption, message.text, QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(
+        message.icon == ui::Message::Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+        message.caption, message.text, QMessageBox::Ok);
     // Whatever the text holds is shown as it stands.
     box->setTextFormat(Qt::PlainText);
     return box;

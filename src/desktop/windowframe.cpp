@@ -12,7 +12,8 @@
 namespace zb::desktop {
 
 WindowFrame::WindowFrame(ui::Window &window, std::function<void()> afterEvent)
-    : QWidget(nullptr), m_canvas(new FormCanvas(window, afterEvent, this))
+    : QWidget(nullptr)
+    , m_canvas(new FormCanvas(window, afterEvent, this))
 {
     setObjectName(window.name());
     setWindowTitle(window.caption());

@@ -16,8 +16,8 @@ QString birthTimeText(QTime time, const QLocale &locale)
             // The seconds follow the minutes with the separator that stands
             // between hours and minutes.
             const QChar before = minutes > 0 ? format.at(minutes - 1) : QChar();
-            const QChar separator =
-                before.isPunct() || before.isSpace() ? before : QLatin1Char(':');
+            const QChar separator
+                = before.isPunct() || before.isSpace() ? before : QLatin1Char(':');
             format.insert(minutes + 2, separator + QLatin1String("ss"));
         }
     }

@@ -68,8 +68,8 @@ void smokeStep(ui::Form1 &form)
 // The close-ups wait outside the window until they are first needed.
 void placeVomitFrames(ui::Form1 &form)
 {
-    ui::Picture *frames[] = {&form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3,
-                             &form.imgKotzen4};
+    ui::Picture *frames[]
+        = { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 };
     for (ui::Picture *frame : frames)
         frame->setLeft(ui::Form1::closeUpLeft);
     for (ui::Picture *frame : frames)
@@ -132,21 +132,21 @@ void processStep(ui::Form1 &form)
 void die(ui::Form1 &form)
 {
     form.imgtot.show();
-    for (ui::Element *element : std::initializer_list<ui::Element *>{
-             &form.imgFlasche, &form.imgZigarette, &form.imgKotzen, &form.lblPromille,
-             &form.lblNikotin, &form.lblHunger, &form.PBarPromille, &form.PBarNikotin,
-             &form.PBarHunger, &form.Label1, &form.Label5, &form.Label6, &form.lblPromilleSatz,
-             &form.lblNikotinSatz, &form.lblHungerSatz})
+    for (ui::Element *element :
+        std::initializer_list<ui::Element *> { &form.imgFlasche, &form.imgZigarette,
+            &form.imgKotzen, &form.lblPromille, &form.lblNikotin, &form.lblHunger,
+            &form.PBarPromille, &form.PBarNikotin, &form.PBarHunger, &form.Label1, &form.Label5,
+            &form.Label6, &form.lblPromilleSatz, &form.lblNikotinSatz, &form.lblHungerSatz })
         element->hide();
     form.cmdNeustart.show();
-    for (ui::Element *element : std::initializer_list<ui::Element *>{
-             &form.Label2, &form.Label4, &form.lblStunde, &form.lblMinute, &form.lblSekunde})
+    for (ui::Element *element : std::initializer_list<ui::Element *> {
+             &form.Label2, &form.Label4, &form.lblStunde, &form.lblMinute, &form.lblSekunde })
         element->hide();
     const QString colon = QStringLiteral(":");
-    form.Label9.setText(form.lblStunde.text() + colon + form.lblMinute.text() + colon
-                        + form.lblSekunde.text());
+    form.Label9.setText(
+        form.lblStunde.text() + colon + form.lblMinute.text() + colon + form.lblSekunde.text());
     form.Label8.setText(form.lblName.text() + QStringLiteral(" wurde ") + form.Label9.text()
-                        + QStringLiteral(" Stunden alt."));
+        + QStringLiteral(" Stunden alt."));
     form.Label8.show();
 }
 

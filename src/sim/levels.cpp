@@ -43,7 +43,8 @@ void statusColourCheck(ui::Form1 &form)
     static thread_local NumberReader nicotine;
     static thread_local NumberReader satiety;
     form.lblPromille.setBackColor(alcoholColour(form.PBarPromille.value()));
-    form.lblNikotin.setBackColor(percentColour(nicotine.read(form.lblNikotinSatz.text()).value_or(0)));
+    form.lblNikotin.setBackColor(
+        percentColour(nicotine.read(form.lblNikotinSatz.text()).value_or(0)));
     form.lblHunger.setBackColor(percentColour(satiety.read(form.lblHungerSatz.text()).value_or(0)));
 }
 

@@ -21,7 +21,8 @@ void bringToLife(ui::Form1 &form)
     form.Timer2.setRunsOnInputChange(true);
     form.PBarPromille.onValueChanged = check;
 
-    for (ui::Label *readout : {&form.lblPromilleSatz, &form.lblNikotinSatz, &form.lblHungerSatz}) {
+    for (ui::Label *readout :
+        { &form.lblPromilleSatz, &form.lblNikotinSatz, &form.lblHungerSatz }) {
         readout->onChange = [readout, check] {
             formatReadout(*readout);
             check();

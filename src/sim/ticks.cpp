@@ -45,8 +45,7 @@ void decay(ui::Gauge &gauge, double amount)
 {
     try {
         changeLevel(gauge, -amount);
-    } catch (const ui::RangeError &) {
-    }
+    } catch (const ui::RangeError &) { }
 }
 
 void decays(ui::Form1 &form)

@@ -7,7 +7,11 @@
 namespace zb::ui {
 
 Element::Element(Window &owner, ElementKind kind, QString name, QRect twips, bool visible)
-    : m_owner(owner), m_kind(kind), m_name(std::move(name)), m_box(twips), m_visible(visible)
+    : m_owner(owner)
+    , m_kind(kind)
+    , m_name(std::move(name))
+    , m_box(twips)
+    , m_visible(visible)
 {
     if (kind == ElementKind::Timer)
         return;
@@ -46,11 +50,10 @@ void Element::changed(const QRect &oldBox)
 }
 
 Label::Label(Window &owner, QString name, QRect twips, bool visible, QString text, Look look)
-    : Element(owner, ElementKind::Label, std::move(name), twips, visible),
-      m_text(std::move(text)),
-      m_look(std::move(look))
-{
-}
+    : Element(owner, ElementKind::Label, std::move(name), twips, visible)
+    , m_text(std::move(text))
+    , m_look(std::move(look))
+{ }
 
 void Label::setText(const QString &text)
 {
@@ -83,19 +86,17 @@ QRect Label::box() const
 }
 
 Picture::Picture(Window &owner, QString name, QRect twips, bool visible, QString picture)
-    : Element(owner, ElementKind::Picture, name, twips, visible),
-      m_picture(picture.isNull() ? name : std::move(picture))
-{
-}
+    : Element(owner, ElementKind::Picture, name, twips, visible)
+    , m_picture(picture.isNull() ? name : std::move(picture))
+{ }
 
-Gauge::Gauge(Window &owner, QString name, QRect twips, bool visible, float minimum,
-             float maximum, float value)
-    : Element(owner, ElementKind::Gauge, std::move(name), twips, visible),
-      m_min(minimum),
-      m_max(maximum),
-      m_value(value)
-{
-}
+Gauge::Gauge(Window &owner, QString name, QRect twips, bool visible, float minimum, float maximum,
+    float value)
+    : Element(owner, ElementKind::Gauge, std::move(name), twips, visible)
+    , m_min(minimum)
+    , m_max(maximum)
+    , m_value(value)
+{ }
 
 void Gauge::setValue(float value)
 {
@@ -110,23 +111,21 @@ void Gauge::setValue(float value)
         onValueChanged();
 }
 
-Button::Button(Window &owner, QString name, QRect twips, bool visible, QString caption,
-               FontSpec font)
-    : Element(owner, ElementKind::Button, std::move(name), twips, visible),
-      m_caption(std::move(caption)),
-      m_font(std::move(font))
-{
-}
+Button::Button(
+    Window &owner, QString name, QRect twips, bool visible, QString caption, FontSpec font)
+    : Element(owner, ElementKind::Button, std::move(name), twips, visible)
+    , m_caption(std::move(caption))
+    , m_font(std::move(font))
+{ }
 
 TextBox::TextBox(Window &owner, QString name, QRect twips, bool visible, QString text,
-                 FontSpec font, std::optional<Rgb> foreColor, Align align)
-    : Element(owner, ElementKind::TextBox, std::move(name), twips, visible),
-      m_text(std::move(text)),
-      m_font(std::move(font)),
-      m_foreColor(foreColor),
-      m_align(align)
-{
-}
+    FontSpec font, std::optional<Rgb> foreColor, Align align)
+    : Element(owner, ElementKind::TextBox, std::move(name), twips, visible)
+    , m_text(std::move(text))
+    , m_font(std::move(font))
+    , m_foreColor(foreColor)
+    , m_align(align)
+{ }
 
 void TextBox::setText(const QString &text)
 {
@@ -137,9 +136,9 @@ void TextBox::setText(const QString &text)
 }
 
 Panel::Panel(Window &owner, QString name, QRect twips, bool visible, Rgb backColor)
-    : Element(owner, ElementKind::Panel, std::move(name), twips, visible), m_backColor(backColor)
-{
-}
+    : Element(owner, ElementKind::Panel, std::move(name), twips, visible)
+    , m_backColor(backColor)
+{ }
 
 QRect Panel::innerBox() const
 {
@@ -149,7 +148,8 @@ QRect Panel::innerBox() const
 }
 
 Timer::Timer(Window &owner, QString name, int intervalMs)
-    : Element(owner, ElementKind::Timer, std::move(name), {}, false), m_interval(intervalMs)
+    : Element(owner, ElementKind::Timer, std::move(name), {}, false)
+    , m_interval(intervalMs)
 {
     owner.registerTimer(*this);
 }

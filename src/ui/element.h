@@ -130,7 +130,7 @@ private:
 class Gauge : public Element {
 public:
     Gauge(Window &owner, QString name, QRect twips, bool visible, float minimum, float maximum,
-          float value);
+        float value);
 
     float minimum() const { return m_min; }
     float maximum() const { return m_max; }
@@ -150,7 +150,7 @@ private:
 class Button : public Element {
 public:
     Button(Window &owner, QString name, QRect twips, bool visible, QString caption,
-           FontSpec font = {});
+        FontSpec font = {});
     const QString &caption() const { return m_caption; }
     const FontSpec &font() const { return m_font; }
 
@@ -163,7 +163,7 @@ private:
 class TextBox : public Element {
 public:
     TextBox(Window &owner, QString name, QRect twips, bool visible, QString text, FontSpec font,
-            std::optional<Rgb> foreColor, Align align);
+        std::optional<Rgb> foreColor, Align align);
 
     const QString &text() const { return m_text; }
     // Both the program and the player's typing write through here.

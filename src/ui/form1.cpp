@@ -100,60 +100,60 @@ Label::Look nameLook()
 
 Form1::Form1()
     : Window(QStringLiteral("Form1"), QStringLiteral("Zechbold V1.01"), QSize(7575, 7140),
-             Frame{.resizable = false, .inTaskBar = true, .hasIcon = true}),
-      cmdNeustart(*this, "cmdNeustart", {2400, 5160, 2295, 375}, false, "Neustart", standard()),
-      Timer2(*this, "Timer2", 10),
-      PBarHunger(*this, "PBarHunger", {3840, 6480, 2775, 255}, true, 0, 100, 0),
-      PBarNikotin(*this, "PBarNikotin", {3840, 6120, 2775, 255}, true, 0, 100, 0),
-      PBarPromille(*this, "PBarPromille", {3840, 5760, 2775, 255}, true, 0, 4, 0),
-      Timer3(*this, "Timer3", 1000),
-      Qualm(*this, "Qualm", 1500),
-      Timer1(*this, "Timer1", 1000),
-      Label9(*this, "Label9", {5280, 120, 855, 255}, false, "Label9", plain()),
-      Label8(*this, "Label8", {1560, 4800, 4335, 255}, false, "Label8", deathMessage()),
-      imgtot(*this, "imgtot", {7920, 2520, 5640, 4950}, false),
-      Label7(*this, "Label7", {120, 120, 375, 255}, false, "0", plain()),
-      imgSchlafen2(*this, "imgSchlafen2", {3360, 2205, 1650, 1815}, false),
-      imgSchlafen1(*this, "imgSchlafen1", {3360, 2205, 1650, 1815}, false),
-      imgKotzen4(*this, "imgKotzen4", {7800, 720, 5685, 4980}, false),
-      imgKotzen3(*this, "imgKotzen3", {8280, 1200, 5640, 4980}, false),
-      imgKotzen2(*this, "imgKotzen2", {8400, 1680, 5670, 4980}, false),
-      imgKotzen1(*this, "imgKotzen1", {8400, 1920, 5655, 4965}, false),
-      lblHilfe(*this, "lblHilfe", {120, 6840, 7335, 255}, true, QString(), helpLine()),
-      Label6(*this, "Label6", {3360, 6480, 255, 255}, true, "%", unit()),
-      Label5(*this, "Label5", {3360, 6120, 255, 255}, true, "%", unit()),
-      Label1(*this, "Label1", {3360, 5760, 375, 255}, true, "%o", unit()),
-      lblHungerSatz(*this, "lblHungerSatz", {2640, 6480, 615, 255}, true, "100", readout()),
-      lblNikotinSatz(*this, "lblNikotinSatz", {2640, 6120, 615, 255}, true, "100", readout()),
-      lblPromilleSatz(*this, "lblPromilleSatz", {2640, 5760, 615, 255}, true, "2.3", readout()),
-      lblAktion(*this, "lblAktion", {6840, 2760, 615, 375}, false, QString(), plain()),
-      Label3(*this, "Label3", {6840, 2280, 375, 375}, false, "0", plain()),
-      imgRuelps(*this, "imgRuelps", {3460, 2265, 1410, 1185}, false),
-      lblSekunde(*this, "lblSekunde", {7075, 120, 225, 195}, true, "00", clockPart(Align::Right)),
-      Label4(*this, "Label4", {7000, 120, 75, 195}, true, ":", clockPart(Align::Left)),
-      lblMinute(*this, "lblMinute", {6775, 120, 225, 195}, true, "00", clockPart(Align::Right)),
-      Label2(*this, "Label2", {6700, 120, 75, 195}, true, ":", clockPart(Align::Left)),
-      lblHunger(*this, "lblHunger", {960, 6480, 1695, 255}, true, "  Hunger:", captionTile()),
-      lblNikotin(*this, "lblNikotin", {960, 6120, 1695, 255}, true, "  Nikotin:", captionTile()),
-      lblPromille(*this, "lblPromille", {960, 5760, 1695, 255}, true, "  Promille:",
-                  captionTile()),
-      lblStunde(*this, "lblStunde", {6465, 120, 225, 195}, true, "00", clockPart(Align::Right)),
-      imgPusten2(*this, "imgPusten2", {3120, 2320, 1245, 1035}, false),
-      imgPusten1(*this, "imgPusten1", {3120, 2320, 1245, 1035}, false),
-      imgRauch1(*this, "imgRauch1", {2990, 1440, 1995, 870}, true),
-      imgRauch2(*this, "imgRauch2", {2990, 1440, 1995, 870}, true),
-      imgZiehen(*this, "imgZiehen", {3320, 2650, 1230, 1380}, false),
-      imgSaufen(*this, "imgSaufen", {3180, 2665, 1275, 1485}, false),
-      imgKotzen(*this, "imgKotzen", {75, 2400, 840, 735}, true),
-      imgZigarette(*this, "imgZigarette", {75, 1560, 840, 765}, true),
-      imgFlasche(*this, "imgFlasche", {75, 720, 840, 765}, true),
-      lblName(*this, "lblName", {1680, 360, 4095, 375}, true, "Tappich", nameLook()),
-      speichern{"speichern", "Speichern", {}},
-      Neu{"Neu", "Neu", {}},
-      beenden{"beenden", "Beenden", {}},
-      info{"info", "Info", {}},
-      datei{"datei", "Datei", {&speichern, &Neu, &beenden}},
-      fragezeichen{"fragezeichen", "?", {&info}}
+        Frame { .resizable = false, .inTaskBar = true, .hasIcon = true })
+    , cmdNeustart(*this, "cmdNeustart", { 2400, 5160, 2295, 375 }, false, "Neustart", standard())
+    , Timer2(*this, "Timer2", 10)
+    , PBarHunger(*this, "PBarHunger", { 3840, 6480, 2775, 255 }, true, 0, 100, 0)
+    , PBarNikotin(*this, "PBarNikotin", { 3840, 6120, 2775, 255 }, true, 0, 100, 0)
+    , PBarPromille(*this, "PBarPromille", { 3840, 5760, 2775, 255 }, true, 0, 4, 0)
+    , Timer3(*this, "Timer3", 1000)
+    , Qualm(*this, "Qualm", 1500)
+    , Timer1(*this, "Timer1", 1000)
+    , Label9(*this, "Label9", { 5280, 120, 855, 255 }, false, "Label9", plain())
+    , Label8(*this, "Label8", { 1560, 4800, 4335, 255 }, false, "Label8", deathMessage())
+    , imgtot(*this, "imgtot", { 7920, 2520, 5640, 4950 }, false)
+    , Label7(*this, "Label7", { 120, 120, 375, 255 }, false, "0", plain())
+    , imgSchlafen2(*this, "imgSchlafen2", { 3360, 2205, 1650, 1815 }, false)
+    , imgSchlafen1(*this, "imgSchlafen1", { 3360, 2205, 1650, 1815 }, false)
+    , imgKotzen4(*this, "imgKotzen4", { 7800, 720, 5685, 4980 }, false)
+    , imgKotzen3(*this, "imgKotzen3", { 8280, 1200, 5640, 4980 }, false)
+    , imgKotzen2(*this, "imgKotzen2", { 8400, 1680, 5670, 4980 }, false)
+    , imgKotzen1(*this, "imgKotzen1", { 8400, 1920, 5655, 4965 }, false)
+    , lblHilfe(*this, "lblHilfe", { 120, 6840, 7335, 255 }, true, QString(), helpLine())
+    , Label6(*this, "Label6", { 3360, 6480, 255, 255 }, true, "%", unit())
+    , Label5(*this, "Label5", { 3360, 6120, 255, 255 }, true, "%", unit())
+    , Label1(*this, "Label1", { 3360, 5760, 375, 255 }, true, "%o", unit())
+    , lblHungerSatz(*this, "lblHungerSatz", { 2640, 6480, 615, 255 }, true, "100", readout())
+    , lblNikotinSatz(*this, "lblNikotinSatz", { 2640, 6120, 615, 255 }, true, "100", readout())
+    , lblPromilleSatz(*this, "lblPromilleSatz", { 2640, 5760, 615, 255 }, true, "2.3", readout())
+    , lblAktion(*this, "lblAktion", { 6840, 2760, 615, 375 }, false, QString(), plain())
+    , Label3(*this, "Label3", { 6840, 2280, 375, 375 }, false, "0", plain())
+    , imgRuelps(*this, "imgRuelps", { 3460, 2265, 1410, 1185 }, false)
+    , lblSekunde(*this, "lblSekunde", { 7075, 120, 225, 195 }, true, "00", clockPart(Align::Right))
+    , Label4(*this, "Label4", { 7000, 120, 75, 195 }, true, ":", clockPart(Align::Left))
+    , lblMinute(*this, "lblMinute", { 6775, 120, 225, 195 }, true, "00", clockPart(Align::Right))
+    , Label2(*this, "Label2", { 6700, 120, 75, 195 }, true, ":", clockPart(Align::Left))
+    , lblHunger(*this, "lblHunger", { 960, 6480, 1695, 255 }, true, "  Hunger:", captionTile())
+    , lblNikotin(*this, "lblNikotin", { 960, 6120, 1695, 255 }, true, "  Nikotin:", captionTile())
+    , lblPromille(
+          *this, "lblPromille", { 960, 5760, 1695, 255 }, true, "  Promille:", captionTile())
+    , lblStunde(*this, "lblStunde", { 6465, 120, 225, 195 }, true, "00", clockPart(Align::Right))
+    , imgPusten2(*this, "imgPusten2", { 3120, 2320, 1245, 1035 }, false)
+    , imgPusten1(*this, "imgPusten1", { 3120, 2320, 1245, 1035 }, false)
+    , imgRauch1(*this, "imgRauch1", { 2990, 1440, 1995, 870 }, true)
+    , imgRauch2(*this, "imgRauch2", { 2990, 1440, 1995, 870 }, true)
+    , imgZiehen(*this, "imgZiehen", { 3320, 2650, 1230, 1380 }, false)
+    , imgSaufen(*this, "imgSaufen", { 3180, 2665, 1275, 1485 }, false)
+    , imgKotzen(*this, "imgKotzen", { 75, 2400, 840, 735 }, true)
+    , imgZigarette(*this, "imgZigarette", { 75, 1560, 840, 765 }, true)
+    , imgFlasche(*this, "imgFlasche", { 75, 720, 840, 765 }, true)
+    , lblName(*this, "lblName", { 1680, 360, 4095, 375 }, true, "Tappich", nameLook())
+    , speichern { "speichern", "Speichern", {} }
+    , Neu { "Neu", "Neu", {} }
+    , beenden { "beenden", "Beenden", {} }
+    , info { "info", "Info", {} }
+    , datei { "datei", "Datei", { &speichern, &Neu, &beenden } }
+    , fragezeichen { "fragezeichen", "?", { &info } }
 {
     addMenu(datei);
     addMenu(fragezeichen);
@@ -166,14 +166,15 @@ Form1::Form1()
 void Form1::wireHoverHelp()
 {
     imgFlasche.onMouseMove = [this] {
-        lblHilfe.setText(lblName.text() + QStringLiteral(" trinkt einen Schluck von seinem Hopfensaft"));
+        lblHilfe.setText(
+            lblName.text() + QStringLiteral(" trinkt einen Schluck von seinem Hopfensaft"));
     };
     imgZigarette.onMouseMove = [this] {
         lblHilfe.setText(lblName.text() + QStringLiteral(" zieht an seiner Zigarette"));
     };
     imgKotzen.onMouseMove = [this] {
-        lblHilfe.setText(QStringLiteral(
-            "Achtung: Nur im Notfall benutzen, da dies die Lebenszeit des Zechis verkürzen könnte."));
+        lblHilfe.setText(QStringLiteral("Achtung: Nur im Notfall benutzen, da dies die Lebenszeit "
+                                        "des Zechis verkürzen könnte."));
     };
     onSurfaceMouseMove = [this] { lblHilfe.setText(QString()); };
 }

@@ -36,19 +36,20 @@ const QString Form2::hiddenMessage = QStringLiteral(
 
 Form2::Form2(WindowSet &windows)
     : Window(QStringLiteral("Form2"), QStringLiteral("Info"), QSize(4680, 3390),
-             Frame{.resizable = true, .inTaskBar = false, .hasIcon = false}),
-      Command1(*this, "Command1", {1920, 2880, 1455, 375}, true, "OK"),
-      Picture1(*this, "Picture1", {960, 480, 3615, 2175}, true, darkGreen),
-      Image1(*this, "Image1", {2520, 1200, 480, 480}, true, QStringLiteral("icon")),
-      Label4(*this, "Label4", {120, 1560, 3135, 255}, true, "Version 1.01", onPanel()),
-      Label3(*this, "Label3", {120, 960, 2175, 255}, true, "Zechbold ", onPanel()),
-      Label2(*this, "Label2", {120, 360, 3135, 495}, true, "Brezelwerk-Software", onPanel()),
-      // The hidden corner has no picture: shown, it only catches the mouse.
-      Image2(*this, "Image2", {0, 3000, 375, 375}, false, QStringLiteral("")),
-      Label1(*this, "Label1", {240, 600, 495, 1215}, true, "?", questionMark())
+        Frame { .resizable = true, .inTaskBar = false, .hasIcon = false })
+    , Command1(*this, "Command1", { 1920, 2880, 1455, 375 }, true, "OK")
+    , Picture1(*this, "Picture1", { 960, 480, 3615, 2175 }, true, darkGreen)
+    , Image1(*this, "Image1", { 2520, 1200, 480, 480 }, true, QStringLiteral("icon"))
+    , Label4(*this, "Label4", { 120, 1560, 3135, 255 }, true, "Version 1.01", onPanel())
+    , Label3(*this, "Label3", { 120, 960, 2175, 255 }, true, "Zechbold ", onPanel())
+    , Label2(*this, "Label2", { 120, 360, 3135, 495 }, true, "Brezelwerk-Software", onPanel())
+    ,
+    // The hidden corner has no picture: shown, it only catches the mouse.
+    Image2(*this, "Image2", { 0, 3000, 375, 375 }, false, QStringLiteral(""))
+    , Label1(*this, "Label1", { 240, 600, 495, 1215 }, true, "?", questionMark())
 {
-    for (Element *child : {static_cast<Element *>(&Image1), static_cast<Element *>(&Label4),
-                           static_cast<Element *>(&Label3), static_cast<Element *>(&Label2)})
+    for (Element *child : { static_cast<Element *>(&Image1), static_cast<Element *>(&Label4),
+             static_cast<Element *>(&Label3), static_cast<Element *>(&Label2) })
         child->setParent(&Picture1);
     wireHandlers(windows);
 }
@@ -56,7 +57,7 @@ Form2::Form2(WindowSet &windows)
 std::vector<Element *> Form2::tabOrder() const
 {
     auto *self = const_cast<Form2 *>(this);
-    return {&self->Picture1, &self->Command1};
+    return { &self->Picture1, &self->Command1 };
 }
 
 void Form2::wireHandlers(WindowSet &windows)
@@ -64,7 +65,7 @@ void Form2::wireHandlers(WindowSet &windows)
     Command1.onClick = [&windows] { windows.close(QStringLiteral("Form2")); };
     Image1.onDoubleClick = [this] { Image2.show(); };
     Image2.onDoubleClick = [this, &windows] {
-        windows.showMessage({applicationTitle, hiddenMessage, Message::Icon::None});
+        windows.showMessage({ applicationTitle, hiddenMessage, Message::Icon::None });
         // The box is modal: the dialog cannot have been closed meanwhile.
         Image2.hide();
     };

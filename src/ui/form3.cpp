@@ -39,28 +39,27 @@ constexpr Rgb red = 0xFF0000;
 
 Form3::Form3()
     : Window(QStringLiteral("Form3"), QStringLiteral("Geburtsurkunde"), QSize(4065, 4335),
-             Frame{.resizable = false, .inTaskBar = false, .hasIcon = false}),
-      Command1(*this, "Command1", {1920, 2880, 1815, 1215}, true, "Abbrechen"),
-      cmdEintragen(*this, "cmdEintragen", {120, 2880, 1815, 1215}, true, "Geburt eintragen"),
-      txtName(*this, "txtName", {120, 2400, 3615, 375}, true, "< Name >", nameFont(), red,
-              Align::Center),
-      Label8(*this, "Label8", {120, 1920, 3495, 375}, true, "Gib deinem Zechbold einen Namen:",
-             bold()),
-      Label7(*this, "Label7", {2760, 1320, 1335, 255}, true, "zur Welt.", standard()),
-      Label6(*this, "Label6", {1800, 1320, 1215, 255}, true, "20:20:20", bold()),
-      Label5(*this, "Label5", {1440, 1320, 375, 255}, true, "um:", standard()),
-      Label4(*this, "Label4", {480, 1320, 855, 255}, true, "20.20.20", bold()),
-      Label3(*this, "Label3", {120, 1320, 375, 255}, true, "am:", standard()),
-      Label2(*this, "Label2", {120, 960, 4695, 255}, true,
-             "Herzlichen Glückwunsch ! Dein Zechbold kam", standard()),
-      Label1(*this, "Label1", {120, 240, 5295, 495}, true, "Geburtsurkunde", title())
-{
-}
+        Frame { .resizable = false, .inTaskBar = false, .hasIcon = false })
+    , Command1(*this, "Command1", { 1920, 2880, 1815, 1215 }, true, "Abbrechen")
+    , cmdEintragen(*this, "cmdEintragen", { 120, 2880, 1815, 1215 }, true, "Geburt eintragen")
+    , txtName(*this, "txtName", { 120, 2400, 3615, 375 }, true, "< Name >", nameFont(), red,
+          Align::Center)
+    , Label8(*this, "Label8", { 120, 1920, 3495, 375 }, true,
+          "Gib deinem Zechbold einen Namen:", bold())
+    , Label7(*this, "Label7", { 2760, 1320, 1335, 255 }, true, "zur Welt.", standard())
+    , Label6(*this, "Label6", { 1800, 1320, 1215, 255 }, true, "20:20:20", bold())
+    , Label5(*this, "Label5", { 1440, 1320, 375, 255 }, true, "um:", standard())
+    , Label4(*this, "Label4", { 480, 1320, 855, 255 }, true, "20.20.20", bold())
+    , Label3(*this, "Label3", { 120, 1320, 375, 255 }, true, "am:", standard())
+    , Label2(*this, "Label2", { 120, 960, 4695, 255 }, true,
+          "Herzlichen Glückwunsch ! Dein Zechbold kam", standard())
+    , Label1(*this, "Label1", { 120, 240, 5295, 495 }, true, "Geburtsurkunde", title())
+{ }
 
 std::vector<Element *> Form3::tabOrder() const
 {
     auto *self = const_cast<Form3 *>(this);
-    return {&self->txtName, &self->cmdEintragen, &self->Command1};
+    return { &self->txtName, &self->cmdEintragen, &self->Command1 };
 }
 
 } // namespace zb::ui

@@ -16,18 +16,17 @@ Label::Look question()
 
 Form4::Form4()
     : Window(QStringLiteral("Form4"), QStringLiteral("Neu starten ?"), QSize(5340, 2220),
-             Frame{.resizable = false, .inTaskBar = false, .hasIcon = false}),
-      Label1(*this, "Label1", {480, 720, 4455, 375}, true, "Zechbold wirklich neu starten ?",
-             question()),
-      Command1(*this, "Command1", {840, 1320, 1935, 375}, true, "OK"),
-      Command2(*this, "Command2", {2760, 1320, 1935, 375}, true, "Abbrechen")
-{
-}
+        Frame { .resizable = false, .inTaskBar = false, .hasIcon = false })
+    , Label1(*this, "Label1", { 480, 720, 4455, 375 }, true, "Zechbold wirklich neu starten ?",
+          question())
+    , Command1(*this, "Command1", { 840, 1320, 1935, 375 }, true, "OK")
+    , Command2(*this, "Command2", { 2760, 1320, 1935, 375 }, true, "Abbrechen")
+{ }
 
 std::vector<Element *> Form4::tabOrder() const
 {
     auto *self = const_cast<Form4 *>(this);
-    return {&self->Command1, &self->Command2};
+    return { &self->Command1, &self->Command2 };
 }
 
 } // namespace zb::ui

@@ -3,9 +3,11 @@
 namespace zb::ui {
 
 Window::Window(QString name, QString caption, QSize clientTwips, Frame frame)
-    : m_name(std::move(name)), m_caption(std::move(caption)), m_client(clientTwips), m_frame(frame)
-{
-}
+    : m_name(std::move(name))
+    , m_caption(std::move(caption))
+    , m_client(clientTwips)
+    , m_frame(frame)
+{ }
 
 Window::~Window() = default;
 

@@ -61,8 +61,8 @@ void WindowSet::hide(Window &window)
 
 void WindowSet::close(const QString &name)
 {
-    auto it = std::find_if(m_open.begin(), m_open.end(),
-                           [&](const auto &window) { return window->name() == name; });
+    auto it = std::find_if(
+        m_open.begin(), m_open.end(), [&](const auto &window) { return window->name() == name; });
     if (it == m_open.end())
         return;
     std::unique_ptr<Window> window = std::move(*it);

@@ -36,7 +36,9 @@ public:
 // its last window, shown or hidden, is closed.
 class WindowSet {
 public:
-    explicit WindowSet(TimerDriver &driver) : m_driver(driver) {}
+    explicit WindowSet(TimerDriver &driver)
+        : m_driver(driver)
+    { }
     WindowSet(const WindowSet &) = delete;
     WindowSet &operator=(const WindowSet &) = delete;
     ~WindowSet();

@@ -21,18 +21,18 @@ struct Art {
 // the background and the program icon.
 QList<Art> allArt()
 {
-    QList<Art> art = {{"background", {507, 477}, true}, {"icon", {32, 32}, false}};
+    QList<Art> art = { { "background", { 507, 477 }, true }, { "icon", { 32, 32 }, false } };
     ui::Form1 form;
     for (const ui::Element *element : form.elements())
         if (const auto *picture = dynamic_cast<const ui::Picture *>(element))
-            art.append({picture->picture(), desktop::toPixels(picture->box()).size(), true});
+            art.append({ picture->picture(), desktop::toPixels(picture->box()).size(), true });
     return art;
 }
 
 int channelDistance(QRgb a, QRgb b)
 {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+        std::abs(qBlue(a) - qBlue(b)) });
 }
 
 } // namespace
@@ -47,7 +47,7 @@ private slots:
         QTest::addColumn<bool>("opaque");
         QTest::addColumn<qreal>("ratio");
         for (const Art &art : allArt())
-            for (qreal ratio : {1.0, 2.0})
+            for (qreal ratio : { 1.0, 2.0 })
                 QTest::addRow("%s@%gx", qPrintable(art.name), ratio)
                     << art.name << art.size << art.opaque << ratio;
     }
@@ -67,7 +67,8 @@ private slots:
         if (opaque)
             QCOMPARE(transparent, 0);
         else // the icon is a disc: its corners are see-through
-            QVERIFY(qAlpha(image.pixel(0, 0)) == 0 && qAlpha(image.pixel(image.rect().center())) == 255);
+            QVERIFY(qAlpha(image.pixel(0, 0)) == 0
+                && qAlpha(image.pixel(image.rect().center())) == 255);
     }
 
     // A patch laid over the background changes only the pet or adds smoke:
@@ -76,10 +77,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qreal>("ratio");
-        for (const char *patch : {"imgSchlafen1", "imgSchlafen2", "imgRuelps", "imgPusten1",
-                                  "imgPusten2", "imgRauch1", "imgRauch2", "imgZiehen",
-                                  "imgSaufen"})
-            for (qreal ratio : {1.0, 2.0})
+        for (const char *patch : { "imgSchlafen1", "imgSchlafen2", "imgRuelps", "imgPusten1",
+                 "imgPusten2", "imgRauch1", "imgRauch2", "imgZiehen", "imgSaufen" })
+            for (qreal ratio : { 1.0, 2.0 })
                 QTest::addRow("%s@%gx", patch, ratio) << QString(patch) << ratio;
     }
     void patchesMatchTheBackgroundAlongTheirBorders()
@@ -89,16 +89,17 @@ private slots:
         ui::Form1 form;
         const QRect box = desktop::toPixels(form.find(name)->box());
         auto &store = desktop::PictureStore::instance();
-        const QImage background = store.render("background", {507, 477}, ratio);
+        const QImage background = store.render("background", { 507, 477 }, ratio);
         const QImage patch = store.render(name, box.size(), ratio);
         const QPoint origin = box.topLeft() * ratio;
         int worst = 0;
         QPoint where;
         auto compare = [&](int x, int y) {
-            const int d = channelDistance(patch.pixel(x, y), background.pixel(origin + QPoint(x, y)));
+            const int d
+                = channelDistance(patch.pixel(x, y), background.pixel(origin + QPoint(x, y)));
             if (d > worst) {
                 worst = d;
-                where = {x, y};
+                where = { x, y };
             }
         };
         for (int x = 0; x < patch.width(); ++x) {
@@ -110,8 +111,8 @@ private slots:
             compare(patch.width() - 1, y);
         }
         // Only antialiasing noise is allowed.
-        QVERIFY2(worst <= 8, qPrintable(QString("difference %1 at %2,%3")
-                                            .arg(worst).arg(where.x()).arg(where.y())));
+        QVERIFY2(worst <= 8,
+            qPrintable(QString("difference %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
     }
 };
 

@@ -28,7 +28,7 @@ struct RunningGame {
 
     desktop::Shell shell;
     testing::SavedPet pet;
-    life::Game game{shell.windows(), life::SaveFiles(pet.path())};
+    life::Game game { shell.windows(), life::SaveFiles(pet.path()) };
 };
 
 } // namespace
@@ -64,12 +64,12 @@ private slots:
         desktop::FormCanvas &canvas = running.frame().canvas();
 
         QTest::mouseMove(&canvas, pixelCentre(form.imgFlasche));
-        QCOMPARE(form.lblHilfe.text(),
-                 QString("Tappich trinkt einen Schluck von seinem Hopfensaft"));
+        QCOMPARE(
+            form.lblHilfe.text(), QString("Tappich trinkt einen Schluck von seinem Hopfensaft"));
         // Over a gauge the help stays: the gauge is a widget of its own.
         QTest::mouseMove(&canvas, pixelCentre(form.PBarNikotin));
-        QCOMPARE(form.lblHilfe.text(),
-                 QString("Tappich trinkt einen Schluck von seinem Hopfensaft"));
+        QCOMPARE(
+            form.lblHilfe.text(), QString("Tappich trinkt einen Schluck von seinem Hopfensaft"));
         form.lblName.setText(QString());
         QTest::mouseMove(&canvas, pixelCentre(form.imgFlasche));
         QCOMPARE(form.lblHilfe.text(), QString(" trinkt einen Schluck von seinem Hopfensaft"));

@@ -9,8 +9,10 @@ using namespace zb;
 namespace {
 
 struct OneTimer : ui::Window {
-    OneTimer() : ui::Window("W", "W", {100, 100}, {}) {}
-    ui::Timer timer{*this, "Timer", 10};
+    OneTimer()
+        : ui::Window("W", "W", { 100, 100 }, {})
+    { }
+    ui::Timer timer { *this, "Timer", 10 };
 };
 
 // A 10 ms timer that counts its ticks, started on a Qt driver.
@@ -21,7 +23,7 @@ struct CountingTimer {
         window.timer.setDriver(&driver);
         driver.attach(window.timer);
     }
-    desktop::QtTimerDriver driver{[] {}};
+    desktop::QtTimerDriver driver { [] {} };
     OneTimer window;
     int ticks = 0;
 };

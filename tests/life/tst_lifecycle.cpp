@@ -2,8 +2,8 @@
 // pet or opens the birth certificate, the birth, saving, quitting, the two
 // restarts, and what happens when the save files cannot be read or
 // written.
-#include "lifefixture.h"
 #include "life/birthtime.h"
+#include "lifefixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ const QByteArray directory = "<directory>";
 
 QStringList clockOf(const ui::Form1 &form)
 {
-    return {form.lblStunde.text(), form.lblMinute.text(), form.lblSekunde.text()};
+    return { form.lblStunde.text(), form.lblMinute.text(), form.lblSekunde.text() };
 }
 
 // Levels with every digit a float has, so that equal texts mean equal
@@ -34,7 +34,7 @@ QStringList clockOf(const ui::Form1 &form)
 QStringList levelsOf(const ui::Form1 &form)
 {
     QStringList levels;
-    for (const ui::Gauge *gauge : {&form.PBarPromille, &form.PBarNikotin, &form.PBarHunger})
+    for (const ui::Gauge *gauge : { &form.PBarPromille, &form.PBarNikotin, &form.PBarHunger })
         levels << QString::number(double(gauge->value()), 'g', 9);
     return levels;
 }
@@ -75,10 +75,11 @@ void drinkToDeath(Run &run)
 // elsewhere.
 class ReadOnlyMount {
 public:
-    explicit ReadOnlyMount(QString path) : m_path(std::move(path))
+    explicit ReadOnlyMount(QString path)
+        : m_path(std::move(path))
     {
-        m_mounted = run({"--bind", m_path, m_path});
-        if (m_mounted && !run({"-o", "remount,bind,ro", m_path}))
+        m_mounted = run({ "--bind", m_path, m_path });
+        if (m_mounted && !run({ "-o", "remount,bind,ro", m_path }))
             release();
     }
     ~ReadOnlyMount() { release(); }
@@ -86,7 +87,7 @@ public:
     void release()
     {
         if (m_mounted)
-            QProcess::execute("umount", {m_path});
+            QProcess::execute("umount", { m_path });
         m_mounted = false;
     }
 
@@ -96,7 +97,7 @@ private:
         QProcess mount;
         mount.start("mount", arguments);
         return mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit
-               && mount.exitCode() == 0;
+            && mount.exitCode() == 0;
     }
     QString m_path;
     bool m_mounted = false;
@@ -114,7 +115,7 @@ private slots:
     {
         QTemporaryDir dir;
         Run run(dir.path());
-        QCOMPARE(run.open(), QStringList({"Form1", "Form3"}));
+        QCOMPARE(run.open(), QStringList({ "Form1", "Form3" }));
         QVERIFY(!run.form()->isShown());
         QVERIFY(run.birthCertificate()->isShown());
         QCOMPARE(run.birthCertificate()->Label4.text(), QString("24.12.23"));
@@ -147,10 +148,11 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "24.12.23"
                                 << "18:05:09";
-        QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                  << "12/24/23" << "6:05:09 PM";
+        QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/24/23"
+                                  << "6:05:09 PM";
         QTest::newRow("Finnish, with its own separator")
-            << QLocale(QLocale::Finnish, QLocale::Finland) << "24.12.2023" << "18.05.09";
+            << QLocale(QLocale::Finnish, QLocale::Finland) << "24.12.2023"
+            << "18.05.09";
     }
     void theMomentIsWrittenInTheLocalesShortForms()
     {
@@ -182,11 +184,11 @@ private slots:
         run.bear(name);
         QCOMPARE(bytesOf(statusPath(dir)), QByteArray());
         QCOMPARE(bytesOf(namePath(dir)), nameFile);
-        QCOMPARE(run.open(), QStringList({"Form1"}));
+        QCOMPARE(run.open(), QStringList({ "Form1" }));
         QVERIFY(run.form()->isShown());
         QCOMPARE(run.form()->lblName.text(), name);
-        QCOMPARE(clockOf(*run.form()), QStringList({"00", "00", "00"}));
-        QCOMPARE(levelsOf(*run.form()), QStringList({"2", "50", "50"}));
+        QCOMPARE(clockOf(*run.form()), QStringList({ "00", "00", "00" }));
+        QCOMPARE(levelsOf(*run.form()), QStringList({ "2", "50", "50" }));
         QVERIFY(run.view.messages.empty());
         // The hover help and the death message take the name as it stands.
         run.loop.deliver([&] { run.form()->mouseMove(run.form()->imgZigarette.box().center()); });
@@ -203,9 +205,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("clock");
         QTest::addColumn<QStringList>("levels");
-        const QStringList initialClock{"00", "00", "00"};
-        const QStringList fileClock{"1", "02", "3"};
-        const QStringList initialLevels{"0", "0", "0"};
+        const QStringList initialClock { "00", "00", "00" };
+        const QStringList fileClock { "1", "02", "3" };
+        const QStringList initialLevels { "0", "0", "0" };
         const QByteArray age = "\"1\"\r\n\"02\"\r\n\"3\"\r\n";
         QByteArray hugeItem = "\"" + QByteArray(1 << 20, '7') + "\"\r\n";
         const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\xf9", 20);
@@ -217,43 +219,43 @@ private slots:
             << QByteArray() << savedStatus << "Tappich" << initialClock << initialLevels;
         QTest::newRow("a directory for the name file")
             << directory << savedStatus << "Tappich" << initialClock << initialLevels;
-        QTest::newRow("a huge name") << hugeItem << savedStatus << "Tappich" << initialClock
-                                     << initialLevels;
+        QTest::newRow("a huge name")
+            << hugeItem << savedStatus << "Tappich" << initialClock << initialLevels;
         QTest::newRow("binary garbage for a name")
             << png << none << "\u2030PNG" << initialClock << initialLevels;
-        QTest::newRow("no status file") << savedRex << none << "Rex" << initialClock
-                                        << initialLevels;
+        QTest::newRow("no status file")
+            << savedRex << none << "Rex" << initialClock << initialLevels;
         QTest::newRow("an empty status file, born and never saved")
             << savedRex << QByteArray() << "Rex" << initialClock << initialLevels;
         QTest::newRow("a directory for the status file")
             << savedRex << directory << "Rex" << initialClock << initialLevels;
         QTest::newRow("three lines: nothing is applied")
             << savedRex << age << "Rex" << initialClock << initialLevels;
-        QTest::newRow("five lines") << savedRex << age + "2.25\r\n50\r\n" << "Rex" << initialClock
-                                    << initialLevels;
-        QTest::newRow("cut off in the fourth item")
-            << savedRex << age + "2." << "Rex" << initialClock << initialLevels;
+        QTest::newRow("five lines") << savedRex << age + "2.25\r\n50\r\n"
+                                    << "Rex" << initialClock << initialLevels;
+        QTest::newRow("cut off in the fourth item") << savedRex << age + "2."
+                                                    << "Rex" << initialClock << initialLevels;
         QTest::newRow("a huge first item")
-            << savedRex << hugeItem + "\"02\"\r\n\"3\"\r\n2.25\r\n50\r\n55\r\n" << "Rex"
-            << initialClock << initialLevels;
-        QTest::newRow("binary garbage for a status") << savedRex << png << "Rex" << initialClock
-                                                     << initialLevels;
-        QTest::newRow("alcohol abc") << savedRex << age + "abc\r\n50\r\n55\r\n" << "Rex"
-                                     << fileClock << initialLevels;
-        QTest::newRow("alcohol 5, outside its range")
-            << savedRex << age + "5\r\n50\r\n55\r\n" << "Rex" << fileClock << initialLevels;
-        QTest::newRow("nicotine abc") << savedRex << age + "2.25\r\nabc\r\n55\r\n" << "Rex"
-                                      << fileClock << QStringList{"2.25", "0", "0"};
+            << savedRex << hugeItem + "\"02\"\r\n\"3\"\r\n2.25\r\n50\r\n55\r\n"
+            << "Rex" << initialClock << initialLevels;
+        QTest::newRow("binary garbage for a status")
+            << savedRex << png << "Rex" << initialClock << initialLevels;
+        QTest::newRow("alcohol abc") << savedRex << age + "abc\r\n50\r\n55\r\n"
+                                     << "Rex" << fileClock << initialLevels;
+        QTest::newRow("alcohol 5, outside its range") << savedRex << age + "5\r\n50\r\n55\r\n"
+                                                      << "Rex" << fileClock << initialLevels;
+        QTest::newRow("nicotine abc") << savedRex << age + "2.25\r\nabc\r\n55\r\n"
+                                      << "Rex" << fileClock << QStringList { "2.25", "0", "0" };
         QTest::newRow("nicotine below its range")
-            << savedRex << age + "2.25\r\n-1\r\n55\r\n" << "Rex" << fileClock
-            << QStringList{"2.25", "0", "0"};
-        QTest::newRow("satiety 101") << savedRex << age + "2.25\r\n50\r\n101\r\n" << "Rex"
-                                     << fileClock << QStringList{"2.25", "50", "0"};
-        QTest::newRow("satiety inf") << savedRex << age + "2.25\r\n50\r\ninf\r\n" << "Rex"
-                                     << fileClock << QStringList{"2.25", "50", "0"};
+            << savedRex << age + "2.25\r\n-1\r\n55\r\n"
+            << "Rex" << fileClock << QStringList { "2.25", "0", "0" };
+        QTest::newRow("satiety 101") << savedRex << age + "2.25\r\n50\r\n101\r\n"
+                                     << "Rex" << fileClock << QStringList { "2.25", "50", "0" };
+        QTest::newRow("satiety inf") << savedRex << age + "2.25\r\n50\r\ninf\r\n"
+                                     << "Rex" << fileClock << QStringList { "2.25", "50", "0" };
         QTest::newRow("satiety with two periods")
-            << savedRex << age + "2.25\r\n50\r\n55.5.5\r\n" << "Rex" << fileClock
-            << QStringList{"2.25", "50", "0"};
+            << savedRex << age + "2.25\r\n50\r\n55.5.5\r\n"
+            << "Rex" << fileClock << QStringList { "2.25", "50", "0" };
     }
     void damagedFilesLeadToTheBirth()
     {
@@ -268,7 +270,7 @@ private slots:
         const QStringList before = snapshot(dir.path());
 
         Run run(dir.path());
-        QCOMPARE(run.open(), QStringList({"Form1", "Form3"}));
+        QCOMPARE(run.open(), QStringList({ "Form1", "Form3" }));
         QVERIFY(!run.form()->isShown());
         QVERIFY(run.birthCertificate()->isShown());
         QCOMPARE(run.form()->lblName.text(), name);
@@ -286,8 +288,8 @@ private slots:
         writeBytes(statusPath(dir), status);
         Run run(dir.path());
         run.bear("Max");
-        QCOMPARE(clockOf(*run.form()), QStringList({"1", "02", "3"}));
-        QCOMPARE(levelsOf(*run.form()), QStringList({"2", "50", "50"}));
+        QCOMPARE(clockOf(*run.form()), QStringList({ "1", "02", "3" }));
+        QCOMPARE(levelsOf(*run.form()), QStringList({ "2", "50", "50" }));
         QCOMPARE(run.form()->lblName.text(), QString("Max"));
         QCOMPARE(bytesOf(statusPath(dir)), status);
         QCOMPARE(bytesOf(namePath(dir)), savedRex + "\"Max\"\r\n");
@@ -349,7 +351,7 @@ private slots:
             QVERIFY(first.form()->isShown());
         }
         Run next(dir.path());
-        QCOMPARE(next.open(), QStringList({"Form1"}));
+        QCOMPARE(next.open(), QStringList({ "Form1" }));
         QVERIFY(next.form()->isShown());
         QCOMPARE(next.form()->lblName.text(), QString("Rex"));
         QCOMPARE(clockOf(*next.form()), clock);
@@ -370,7 +372,8 @@ private slots:
         QVERIFY(run.windows.hasEnded());
         QVERIFY(run.windows.windows().empty());
         QCOMPARE(run.view.ends, 1);
-        QCOMPARE(bytesOf(statusPath(dir)), QByteArray("\"00\"\r\n\"00\"\r\n\"5\"\r\n2\r\n50\r\n50\r\n"));
+        QCOMPARE(
+            bytesOf(statusPath(dir)), QByteArray("\"00\"\r\n\"00\"\r\n\"5\"\r\n2\r\n50\r\n50\r\n"));
         // Nothing runs any more.
         const std::int64_t fired = run.loop.firedCount();
         run.seconds(10);
@@ -388,7 +391,7 @@ private slots:
         run.seconds(3);
         run.choose(run.form()->info);
         run.closeControl(*run.form());
-        QCOMPARE(run.open(), QStringList({"Form2"}));
+        QCOMPARE(run.open(), QStringList({ "Form2" }));
         QCOMPARE(run.view.ends, 0);
         run.closeControl(*run.info());
         QCOMPARE(run.view.ends, 1);
@@ -416,7 +419,7 @@ private slots:
             run.closeControl(*run.birthCertificate());
         else
             run.click(run.birthCertificate()->Command1);
-        QCOMPARE(run.view.logged("closed"), QStringList({"Form3", "Form1"}));
+        QCOMPARE(run.view.logged("closed"), QStringList({ "Form3", "Form1" }));
         QVERIFY(run.windows.windows().empty());
         QCOMPARE(run.view.ends, 1);
         QCOMPARE(snapshot(dir.path()), before);
@@ -439,7 +442,7 @@ private slots:
         QVERIFY(dialog && dialog->isShown());
         run.choose(run.form()->Neu);
         QCOMPARE(run.restartConfirmation(), dialog);
-        QCOMPARE(run.view.logged("raised"), QStringList({"Form4"}));
+        QCOMPARE(run.view.logged("raised"), QStringList({ "Form4" }));
         // The pet lives on meanwhile.
         run.seconds(2);
         QCOMPARE(run.form()->lblSekunde.text(), QString("2"));
@@ -447,7 +450,7 @@ private slots:
             run.closeControl(*dialog);
         else
             run.click(dialog->Command2);
-        QCOMPARE(run.open(), QStringList({"Form1"}));
+        QCOMPARE(run.open(), QStringList({ "Form1" }));
         QCOMPARE(bytesOf(namePath(dir)), savedRex);
         QCOMPARE(bytesOf(statusPath(dir)), QByteArray());
     }
@@ -483,25 +486,25 @@ private slots:
                 drinkToDeath(run);
                 QVERIFY(run.form()->cmdNeustart.isVisible());
                 run.click(run.form()->cmdNeustart);
-                QCOMPARE(run.view.logged("closed"), QStringList({"Form2", "Form1"}));
+                QCOMPARE(run.view.logged("closed"), QStringList({ "Form2", "Form1" }));
                 QCOMPARE(bytesOf(statusPath(dir)), statusAtRestart);
             } else {
                 run.choose(run.form()->Neu);
                 run.click(run.restartConfirmation()->Command1);
-                QCOMPARE(run.view.logged("closed"), QStringList({"Form4", "Form2", "Form1"}));
+                QCOMPARE(run.view.logged("closed"), QStringList({ "Form4", "Form2", "Form1" }));
                 QCOMPARE(bytesOf(statusPath(dir)), QByteArray("<missing>"));
             }
             QCOMPARE(bytesOf(namePath(dir)), QByteArray("<missing>"));
             // A new main window, hidden, under the birth certificate.
-            QCOMPARE(run.open(), QStringList({"Form1", "Form3"}));
+            QCOMPARE(run.open(), QStringList({ "Form1", "Form3" }));
             QCOMPARE(run.view.ends, 0);
             QVERIFY(!run.form()->isShown());
-            QCOMPARE(clockOf(*run.form()), QStringList({"00", "00", "00"}));
+            QCOMPARE(clockOf(*run.form()), QStringList({ "00", "00", "00" }));
             QVERIFY(!run.form()->cmdNeustart.isVisible());
             QVERIFY(run.view.messages.empty());
 
             run.bear("Neu");
-            QCOMPARE(levelsOf(*run.form()), QStringList({"2", "50", "50"}));
+            QCOMPARE(levelsOf(*run.form()), QStringList({ "2", "50", "50" }));
             QCOMPARE(bytesOf(namePath(dir)), QByteArray("\"Neu\"\r\n"));
             QCOMPARE(bytesOf(statusPath(dir)), afterDeath ? statusAtRestart : QByteArray());
         }
@@ -510,7 +513,7 @@ private slots:
         QCOMPARE(next.form()->lblName.text(), QString("Neu"));
         QCOMPARE(next.birthCertificate() == nullptr, nextRunContinues);
         if (nextRunContinues)
-            QCOMPARE(clockOf(*next.form()), QStringList({"00", "00", "4"}));
+            QCOMPARE(clockOf(*next.form()), QStringList({ "00", "00", "4" }));
     }
 
     // A restart deletes files; one that is already gone is no obstacle.
@@ -524,7 +527,7 @@ private slots:
         run.choose(run.form()->Neu);
         run.click(run.restartConfirmation()->Command1);
         QVERIFY(run.view.messages.empty());
-        QCOMPARE(run.open(), QStringList({"Form1", "Form3"}));
+        QCOMPARE(run.open(), QStringList({ "Form1", "Form3" }));
     }
 
     void aBirthThatCannotBeWrittenIsToldAndChangesNothing_data()
@@ -545,7 +548,7 @@ private slots:
         } else {
             QDir().mkpath(saveDir);
             place(saveDir + (blocker == "name is a directory" ? "/drobelk.sav" : "/stat.sav"),
-                  directory);
+                directory);
         }
         const QStringList before = snapshot(root.path());
         Run run(saveDir);
@@ -557,12 +560,12 @@ private slots:
         QVERIFY(!message.text.isEmpty());
         // The birth certificate stays, with what was typed, and nothing
         // else changed.
-        QCOMPARE(run.open(), QStringList({"Form1", "Form3"}));
+        QCOMPARE(run.open(), QStringList({ "Form1", "Form3" }));
         QVERIFY(run.birthCertificate()->isShown());
         QCOMPARE(run.birthCertificate()->txtName.text(), QString("Rex"));
         QVERIFY(!run.form()->isShown());
         QCOMPARE(run.form()->lblName.text(), QString("Tappich"));
-        QCOMPARE(levelsOf(*run.form()), QStringList({"0", "0", "0"}));
+        QCOMPARE(levelsOf(*run.form()), QStringList({ "0", "0", "0" }));
         QCOMPARE(snapshot(root.path()), before);
         run.click(run.birthCertificate()->Command1);
         QCOMPARE(run.view.ends, 1);
@@ -607,10 +610,10 @@ private slots:
         // The game goes on: nothing ended, the pet still shown and ageing.
         QCOMPARE(run.view.ends, 0);
         QVERIFY(!run.windows.hasEnded());
-        QCOMPARE(run.open(), QStringList({"Form1"}));
+        QCOMPARE(run.open(), QStringList({ "Form1" }));
         QVERIFY(run.form()->isShown());
         run.seconds(1);
-        QCOMPARE(clockOf(*run.form()), QStringList({"00", "00", "7"}));
+        QCOMPARE(clockOf(*run.form()), QStringList({ "00", "00", "7" }));
         QCOMPARE(snapshot(root.path()), before);
 
         if (readOnly) {
@@ -619,7 +622,7 @@ private slots:
             run.choose(run.form()->beenden);
             QCOMPARE(run.view.ends, 1);
             QCOMPARE(bytesOf(saveDir + "/stat.sav"),
-                     QByteArray("\"00\"\r\n\"00\"\r\n\"7\"\r\n2\r\n50\r\n50\r\n"));
+                QByteArray("\"00\"\r\n\"00\"\r\n\"7\"\r\n2\r\n50\r\n50\r\n"));
         }
     }
 

@@ -53,9 +53,8 @@ Snapshot snapshot(const QString &directory)
     const auto entries = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : entries) {
-        result[info.fileName()]
-            = { info.isFile() ? bytesOf(info.filePath()) : QByteArray("<dir>"),
-                  info.lastModified() };
+        result[info.fileName()] = { info.isFile() ? bytesOf(info.filePath()) : QByteArray("<dir>"),
+            info.lastModified() };
     }
     return result;
 }

@@ -15,10 +15,9 @@ using zb::testing::PetFixture;
 namespace {
 
 // Every picture that an action shows or hides, apart from the smoke.
-const QStringList actionPictures = {"imgSaufen",  "imgRuelps",  "imgZiehen",
-                                    "imgPusten1", "imgPusten2", "imgKotzen1",
-                                    "imgKotzen2", "imgKotzen3", "imgKotzen4"};
-const QStringList smokeFrames = {"imgRauch1", "imgRauch2"};
+const QStringList actionPictures = { "imgSaufen", "imgRuelps", "imgZiehen", "imgPusten1",
+    "imgPusten2", "imgKotzen1", "imgKotzen2", "imgKotzen3", "imgKotzen4" };
+const QStringList smokeFrames = { "imgRauch1", "imgRauch2" };
 
 // What the window holds right after one step has been processed.
 struct StepView {
@@ -39,10 +38,9 @@ struct StepLog {
         pet.afterEveryStep([this, &pet] {
             const ui::Form1 &form = *pet.form;
             steps.emplace(form.Label3.text().toInt(),
-                          StepView{pet.loop.now(), form.lblAktion.text(),
-                                   pet.shownOf(actionPictures), pet.shownOf(smokeFrames),
-                                   form.PBarPromille.value(), form.PBarNikotin.value(),
-                                   form.PBarHunger.value(), form.Timer3.interval()});
+                StepView { pet.loop.now(), form.lblAktion.text(), pet.shownOf(actionPictures),
+                    pet.shownOf(smokeFrames), form.PBarPromille.value(), form.PBarNikotin.value(),
+                    form.PBarHunger.value(), form.Timer3.interval() });
         });
     }
     std::map<int, StepView> steps;
@@ -80,7 +78,7 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("interval");
 
-        const QStringList any = {"any"};
+        const QStringList any = { "any" };
         const QStringList none;
         const QStringList both = smokeFrames;
         const QString drink = "trinken", smoke = "rauchen", vomit = "kotzen";
@@ -137,7 +135,7 @@ private slots:
         const StepView &seen = log.steps.at(step);
         QCOMPARE(int(seen.at - clickAt), afterClick);
         QCOMPARE(seen.pictures, pictures);
-        if (smoke != QStringList{"any"})
+        if (smoke != QStringList { "any" })
             QCOMPARE(seen.smoke, smoke);
         QCOMPARE(seen.promille, promille);
         QCOMPARE(seen.nikotin, nikotin);
@@ -155,12 +153,18 @@ private slots:
         QTest::addColumn<float>("promille");
         QTest::addColumn<float>("nikotin");
         QTest::addColumn<float>("hunger");
-        QTest::newRow("cigarette while drinking") << "imgFlasche" << "imgZigarette" << 2.25f << 50.f << 55.f;
-        QTest::newRow("vomit while drinking") << "imgFlasche" << "imgKotzen" << 2.25f << 50.f << 55.f;
-        QTest::newRow("bottle while smoking") << "imgZigarette" << "imgFlasche" << 2.f << 65.f << 50.f;
-        QTest::newRow("vomit while smoking") << "imgZigarette" << "imgKotzen" << 2.f << 65.f << 50.f;
-        QTest::newRow("bottle while vomiting") << "imgKotzen" << "imgFlasche" << 1.5f << 50.f << 25.f;
-        QTest::newRow("cigarette while vomiting") << "imgKotzen" << "imgZigarette" << 1.5f << 50.f << 25.f;
+        QTest::newRow("cigarette while drinking") << "imgFlasche"
+                                                  << "imgZigarette" << 2.25f << 50.f << 55.f;
+        QTest::newRow("vomit while drinking") << "imgFlasche"
+                                              << "imgKotzen" << 2.25f << 50.f << 55.f;
+        QTest::newRow("bottle while smoking") << "imgZigarette"
+                                              << "imgFlasche" << 2.f << 65.f << 50.f;
+        QTest::newRow("vomit while smoking") << "imgZigarette"
+                                             << "imgKotzen" << 2.f << 65.f << 50.f;
+        QTest::newRow("bottle while vomiting") << "imgKotzen"
+                                               << "imgFlasche" << 1.5f << 50.f << 25.f;
+        QTest::newRow("cigarette while vomiting") << "imgKotzen"
+                                                  << "imgZigarette" << 1.5f << 50.f << 25.f;
     }
     void aClickOnAnotherIconWhileAnActionRunsIsIgnored()
     {
@@ -250,7 +254,7 @@ private slots:
 
         QCOMPARE(goneAt, goneAtNewStep);
         if (icon == "imgZigarette")
-            QCOMPARE(drawingWithIt, QStringList({"1", "2"}));
+            QCOMPARE(drawingWithIt, QStringList({ "1", "2" }));
         QCOMPARE(form.lblAktion.text(), QString());
         QCOMPARE(form.PBarPromille.value(), promille);
         QCOMPARE(form.PBarNikotin.value(), nikotin);
@@ -273,9 +277,8 @@ private slots:
         const std::int64_t restart = pet.loop.now();
         pet.seconds(5);
 
-        const std::pair<int, std::int64_t> expected[] = {{0, 0},   {1, 100},  {2, 300},
-                                                         {3, 500}, {4, 700},  {5, 1700},
-                                                         {6, 2700}};
+        const std::pair<int, std::int64_t> expected[] = { { 0, 0 }, { 1, 100 }, { 2, 300 },
+            { 3, 500 }, { 4, 700 }, { 5, 1700 }, { 6, 2700 } };
         for (const auto &[step, after] : expected) {
             QVERIFY2(log.steps.count(step), qPrintable(QString("step %1").arg(step)));
             QCOMPARE(log.steps.at(step).at - restart, after);
@@ -304,7 +307,7 @@ private slots:
         QCOMPARE(log.steps.size(), std::size_t(1));
         QCOMPARE(log.steps.begin()->first, 1);
         QCOMPARE(log.steps.at(1).at, std::int64_t(1000));
-        QCOMPARE(log.steps.at(1).pictures, QStringList({"imgKotzen1"}));
+        QCOMPARE(log.steps.at(1).pictures, QStringList({ "imgKotzen1" }));
     }
 
     // The vomit frames wait outside the window; every tick puts them at
@@ -313,15 +316,15 @@ private slots:
     {
         PetFixture pet;
         ui::Form1 &form = *pet.form;
-        ui::Picture *frames[] = {&form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3,
-                                 &form.imgKotzen4};
+        ui::Picture *frames[]
+            = { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 };
         for (ui::Picture *frame : frames)
             QVERIFY(frame->box().left() > form.clientSize().width());
         for (int tick = 1; tick <= 3; ++tick) {
             pet.seconds(1);
             for (ui::Picture *frame : frames) {
-                QCOMPARE(frame->box().topLeft(),
-                         QPoint(ui::Form1::closeUpLeft, ui::Form1::closeUpTop));
+                QCOMPARE(
+                    frame->box().topLeft(), QPoint(ui::Form1::closeUpLeft, ui::Form1::closeUpTop));
                 frame->setLeft(0);
                 frame->setTop(0);
             }

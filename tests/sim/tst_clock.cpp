@@ -12,7 +12,7 @@ namespace {
 
 QStringList clock(const ui::Form1 &form)
 {
-    return {form.lblStunde.text(), form.lblMinute.text(), form.lblSekunde.text()};
+    return { form.lblStunde.text(), form.lblMinute.text(), form.lblSekunde.text() };
 }
 
 } // namespace
@@ -23,13 +23,13 @@ private slots:
     void theClockCountsTheSecondsTheWindowIsShown()
     {
         PetFixture pet;
-        QCOMPARE(clock(*pet.form), QStringList({"00", "00", "00"}));
+        QCOMPARE(clock(*pet.form), QStringList({ "00", "00", "00" }));
         pet.seconds(1);
-        QCOMPARE(clock(*pet.form), QStringList({"00", "00", "1"}));
+        QCOMPARE(clock(*pet.form), QStringList({ "00", "00", "1" }));
         pet.seconds(60);
-        QCOMPARE(clock(*pet.form), QStringList({"00", "1", "1"}));
+        QCOMPARE(clock(*pet.form), QStringList({ "00", "1", "1" }));
         pet.seconds(3600);
-        QCOMPARE(clock(*pet.form), QStringList({"1", "1", "1"}));
+        QCOMPARE(clock(*pet.form), QStringList({ "1", "1", "1" }));
     }
 
     void oneTickRollsOverSecondsMinutesAndHours_data()
@@ -37,27 +37,26 @@ private slots:
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("59 seconds") << QStringList{"00", "00", "59"} << true
-                                    << QStringList{"00", "1", "0"};
-        QTest::newRow("59:59") << QStringList{"00", "59", "59"} << true
-                               << QStringList{"1", "0", "0"};
-        QTest::newRow("hours have no limit") << QStringList{"99", "59", "59"} << true
-                                             << QStringList{"100", "0", "0"};
-        QTest::newRow("75 seconds from a file count on") << QStringList{"00", "5", "75"} << true
-                                                        << QStringList{"00", "5", "76"};
-        QTest::newRow("61 minutes stop the hours") << QStringList{"3", "61", "59"} << true
-                                                   << QStringList{"3", "62", "0"};
-        QTest::newRow("60 seconds roll over even hidden") << QStringList{"00", "00", "60"}
-                                                          << false
-                                                          << QStringList{"00", "1", "0"};
-        QTest::newRow("hidden, the seconds stand still") << QStringList{"00", "00", "7"} << false
-                                                         << QStringList{"00", "00", "7"};
+        QTest::newRow("59 seconds")
+            << QStringList { "00", "00", "59" } << true << QStringList { "00", "1", "0" };
+        QTest::newRow("59:59") << QStringList { "00", "59", "59" } << true
+                               << QStringList { "1", "0", "0" };
+        QTest::newRow("hours have no limit")
+            << QStringList { "99", "59", "59" } << true << QStringList { "100", "0", "0" };
+        QTest::newRow("75 seconds from a file count on")
+            << QStringList { "00", "5", "75" } << true << QStringList { "00", "5", "76" };
+        QTest::newRow("61 minutes stop the hours")
+            << QStringList { "3", "61", "59" } << true << QStringList { "3", "62", "0" };
+        QTest::newRow("60 seconds roll over even hidden")
+            << QStringList { "00", "00", "60" } << false << QStringList { "00", "1", "0" };
+        QTest::newRow("hidden, the seconds stand still")
+            << QStringList { "00", "00", "7" } << false << QStringList { "00", "00", "7" };
         QTest::newRow("leading zeros go with the first raise")
-            << QStringList{"00", "07", "09"} << true << QStringList{"00", "07", "10"};
+            << QStringList { "00", "07", "09" } << true << QStringList { "00", "07", "10" };
         QTest::newRow("a damaged seconds text starts again at 1")
-            << QStringList{"00", "3", "x1"} << true << QStringList{"00", "3", "1"};
+            << QStringList { "00", "3", "x1" } << true << QStringList { "00", "3", "1" };
         QTest::newRow("a damaged minutes text does not stop the clock")
-            << QStringList{"2", "", "59"} << true << QStringList{"2", "1", "0"};
+            << QStringList { "2", "", "59" } << true << QStringList { "2", "1", "0" };
     }
     void oneTickRollsOverSecondsMinutesAndHours()
     {
@@ -78,7 +77,7 @@ private slots:
     {
         PetFixture pet(false);
         pet.seconds(120);
-        QCOMPARE(clock(*pet.form), QStringList({"00", "00", "00"}));
+        QCOMPARE(clock(*pet.form), QStringList({ "00", "00", "00" }));
         QCOMPARE(pet.form->PBarPromille.value(), 2.0f);
         QCOMPARE(pet.form->Label3.text(), QString("120"));
         QCOMPARE(pet.form->Label7.text(), QString("120"));
@@ -117,7 +116,7 @@ private slots:
     {
         PetFixture pet;
         pet.seconds(3600);
-        QCOMPARE(clock(*pet.form), QStringList({"1", "0", "0"}));
+        QCOMPARE(clock(*pet.form), QStringList({ "1", "0", "0" }));
         QCOMPARE(pet.form->PBarPromille.value(), 0.1999998540f);
         QVERIFY(pet.form->PBarNikotin.value() > 43.9f && pet.form->PBarNikotin.value() < 44.1f);
         QVERIFY(pet.form->PBarHunger.value() > 46.9f && pet.form->PBarHunger.value() < 47.1f);

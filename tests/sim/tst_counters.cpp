@@ -23,12 +23,24 @@ private slots:
         QTest::addColumn<QString>("counter");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("step counter after a day and more") << "Label3" << "99999" << "100000";
-        QTest::newRow("step counter, two of them") << "Label3" << "199999" << "200000";
-        QTest::newRow("step counter, a million") << "Label3" << "999999" << "1000000";
-        QTest::newRow("sleep counter") << "Label7" << "99" << "100";
-        QTest::newRow("seconds from a file") << "lblSekunde" << "9999999" << "10000000";
-        QTest::newRow("leading zeros go") << "lblSekunde" << "0099" << "100";
+        QTest::newRow("step counter after a day and more") << "Label3"
+                                                           << "99999"
+                                                           << "100000";
+        QTest::newRow("step counter, two of them") << "Label3"
+                                                   << "199999"
+                                                   << "200000";
+        QTest::newRow("step counter, a million") << "Label3"
+                                                 << "999999"
+                                                 << "1000000";
+        QTest::newRow("sleep counter") << "Label7"
+                                       << "99"
+                                       << "100";
+        QTest::newRow("seconds from a file") << "lblSekunde"
+                                             << "9999999"
+                                             << "10000000";
+        QTest::newRow("leading zeros go") << "lblSekunde"
+                                          << "0099"
+                                          << "100";
     }
     void aRaiseWritesDigitsOnly()
     {

@@ -12,22 +12,19 @@ using zb::testing::PetFixture;
 
 namespace {
 
-const QStringList actionPictures = {"imgSaufen",  "imgRuelps",  "imgZiehen",
-                                    "imgPusten1", "imgPusten2", "imgKotzen1",
-                                    "imgKotzen2", "imgKotzen3", "imgKotzen4"};
-const QStringList smokeFrames = {"imgRauch1", "imgRauch2"};
-const QStringList icons = {"imgFlasche", "imgZigarette", "imgKotzen"};
+const QStringList actionPictures = { "imgSaufen", "imgRuelps", "imgZiehen", "imgPusten1",
+    "imgPusten2", "imgKotzen1", "imgKotzen2", "imgKotzen3", "imgKotzen4" };
+const QStringList smokeFrames = { "imgRauch1", "imgRauch2" };
+const QStringList icons = { "imgFlasche", "imgZigarette", "imgKotzen" };
 
 // What the death screen takes out of view: the icons, the caption tiles,
 // the gauges, the units, the readouts and the age clock.
-const QStringList goneAtDeath = {
-    "imgFlasche",      "imgZigarette",   "imgKotzen",     "lblPromille", "lblNikotin",
-    "lblHunger",       "PBarPromille",   "PBarNikotin",   "PBarHunger",  "Label1",
-    "Label5",          "Label6",         "lblPromilleSatz", "lblNikotinSatz",
-    "lblHungerSatz",   "Label2",         "Label4",        "lblStunde",   "lblMinute",
-    "lblSekunde"};
+const QStringList goneAtDeath = { "imgFlasche", "imgZigarette", "imgKotzen", "lblPromille",
+    "lblNikotin", "lblHunger", "PBarPromille", "PBarNikotin", "PBarHunger", "Label1", "Label5",
+    "Label6", "lblPromilleSatz", "lblNikotinSatz", "lblHungerSatz", "Label2", "Label4", "lblStunde",
+    "lblMinute", "lblSekunde" };
 // What it shows, and what it leaves in view.
-const QStringList shownAtDeath = {"imgtot", "cmdNeustart", "Label8", "lblName", "lblHilfe"};
+const QStringList shownAtDeath = { "imgtot", "cmdNeustart", "Label8", "lblName", "lblHilfe" };
 
 // The ways the window differs from the death screen; empty when it is laid
 // out.
@@ -48,7 +45,7 @@ QStringList deathScreenFaults(const PetFixture &pet)
 bool framesPlaced(const ui::Form1 &form)
 {
     for (const ui::Picture *frame :
-         {&form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4})
+        { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 })
         if (frame->box().topLeft() != QPoint(ui::Form1::closeUpLeft, ui::Form1::closeUpTop))
             return false;
     return true;
@@ -84,7 +81,7 @@ private slots:
         QTest::addColumn<bool>("framesPlaced");
 
         using L = QList<float>;
-        const QStringList burp{"imgRuelps"}, blow{"imgPusten1"}, none;
+        const QStringList burp { "imgRuelps" }, blow { "imgPusten1" }, none;
         // clang-format off
         QTest::newRow("drink: Hunger above 95, alcohol untouched")
             << "imgFlasche" << 5 << L{2.f, 50.f, 98.f} << true << L{2.f, 50.f, 98.f} << burp << false << "trinken" << false;
@@ -137,18 +134,15 @@ private slots:
             const int step = form.Label3.text().toInt();
             if (step == levelStep - 1) {
                 for (ui::Picture *frame :
-                     {&form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4}) {
+                    { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 }) {
                     frame->setLeft(0);
                     frame->setTop(0);
                 }
             } else if (step == levelStep) {
-                seen = {{form.PBarPromille.value(), form.PBarNikotin.value(),
-                         form.PBarHunger.value()},
-                        pet.shownOf(actionPictures),
-                        pet.shownOf(smokeFrames),
-                        deathScreenFaults(pet),
-                        form.lblAktion.text(),
-                        ::framesPlaced(form)};
+                seen = { { form.PBarPromille.value(), form.PBarNikotin.value(),
+                             form.PBarHunger.value() },
+                    pet.shownOf(actionPictures), pet.shownOf(smokeFrames), deathScreenFaults(pet),
+                    form.lblAktion.text(), ::framesPlaced(form) };
             }
         });
         pet.click(*form.find(icon));
@@ -164,16 +158,16 @@ private slots:
             QCOMPARE(seen.deathFaults, QStringList());
         else
             QVERIFY(!form.imgtot.isVisible() && !form.Label8.isVisible()
-                    && pet.shownOf(icons) == icons);
+                && pet.shownOf(icons) == icons);
 
         // A drink or smoke that died finishes its remaining steps.
         pet.seconds(3);
         QCOMPARE(form.lblAktion.text(), QString());
         QCOMPARE(pet.shownOf(actionPictures), QStringList());
         QCOMPARE(form.imgtot.isVisible(), dies);
-        QCOMPARE(QList<float>({form.PBarPromille.value(), form.PBarNikotin.value(),
-                               form.PBarHunger.value()}),
-                 after);
+        QCOMPARE(QList<float>({ form.PBarPromille.value(), form.PBarNikotin.value(),
+                     form.PBarHunger.value() }),
+            after);
     }
 
     // The drink that died at its step 5 still has its step 6: the burp goes
@@ -204,16 +198,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("age");
         QTest::addColumn<QString>("message");
-        QTest::newRow("2 hours 5 minutes 30 seconds")
-            << QStringList{"2", "5", "30"} << "Tappich" << "2:5:30"
-            << "Tappich wurde 2:5:30 Stunden alt.";
-        QTest::newRow("the first hour keeps its 00")
-            << QStringList{"00", "5", "30"} << "Zechi" << "00:5:30"
-            << "Zechi wurde 00:5:30 Stunden alt.";
-        QTest::newRow("single digits stay single")
-            << QStringList{"0", "12", "7"} << "Tappich" << "0:12:7"
-            << "Tappich wurde 0:12:7 Stunden alt.";
-        QTest::newRow("no name") << QStringList{"1", "0", "0"} << "" << "1:0:0"
+        QTest::newRow("2 hours 5 minutes 30 seconds") << QStringList { "2", "5", "30" } << "Tappich"
+                                                      << "2:5:30"
+                                                      << "Tappich wurde 2:5:30 Stunden alt.";
+        QTest::newRow("the first hour keeps its 00") << QStringList { "00", "5", "30" } << "Zechi"
+                                                     << "00:5:30"
+                                                     << "Zechi wurde 00:5:30 Stunden alt.";
+        QTest::newRow("single digits stay single") << QStringList { "0", "12", "7" } << "Tappich"
+                                                   << "0:12:7"
+                                                   << "Tappich wurde 0:12:7 Stunden alt.";
+        QTest::newRow("no name") << QStringList { "1", "0", "0" } << ""
+                                 << "1:0:0"
                                  << " wurde 1:0:0 Stunden alt.";
     }
     void theDeathMessageGivesTheAgeAsTheClockShowsIt()
@@ -261,9 +256,9 @@ private slots:
         QCOMPARE(form.imgRauch1.isVisible(), !smokeBefore);
 
         pet.loop.advance(20000 - pet.loop.now());
-        QCOMPARE(QStringList({form.lblStunde.text(), form.lblMinute.text(),
-                              form.lblSekunde.text()}),
-                 QStringList({"00", "00", "20"}));
+        QCOMPARE(
+            QStringList({ form.lblStunde.text(), form.lblMinute.text(), form.lblSekunde.text() }),
+            QStringList({ "00", "00", "20" }));
         QCOMPARE(form.PBarPromille.value(), 1.7999999523f);
         QCOMPARE(form.lblPromilleSatz.text(), QString("1.80"));
         QCOMPARE(form.Label3.text(), QString("19")); // reset by the click at 1.5 s

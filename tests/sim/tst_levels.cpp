@@ -56,11 +56,10 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<float>("level");
         QTest::addColumn<QString>("readout");
-        const float chain[] = {1.7999999523f, 1.5999999046f, 1.3999998569f,
-                               1.1999998093f, 0.9999998212f, 0.7999998331f,
-                               0.5999998450f, 0.3999998569f, 0.1999998540f};
-        const char *shown[] = {"1.80", "1.60", "1.40", "1.20", "1.00",
-                               "0.80", "0.60", "0.40", "0.20"};
+        const float chain[] = { 1.7999999523f, 1.5999999046f, 1.3999998569f, 1.1999998093f,
+            0.9999998212f, 0.7999998331f, 0.5999998450f, 0.3999998569f, 0.1999998540f };
+        const char *shown[]
+            = { "1.80", "1.60", "1.40", "1.20", "1.00", "0.80", "0.60", "0.40", "0.20" };
         for (int i = 0; i < 9; ++i)
             QTest::addRow("after %d decays", i + 1) << i + 1 << chain[i] << shown[i];
         QTest::newRow("tenth decay refused") << 10 << 0.1999998540f << "0.20";
@@ -147,7 +146,8 @@ private slots:
         QTest::addColumn<QString>("nicotineShown");
         QTest::addColumn<ui::Rgb>("alcoholTile");
         QTest::addColumn<ui::Rgb>("nicotineTile");
-        QTest::newRow("1.5 and 25.00 are red") << 1.5f << "25.00" << sim::statusRed << sim::statusRed;
+        QTest::newRow("1.5 and 25.00 are red")
+            << 1.5f << "25.00" << sim::statusRed << sim::statusRed;
         QTest::newRow("1.6 and 25.10 are yellow")
             << 1.6f << "25.10" << sim::statusYellow << sim::statusYellow;
         QTest::newRow("2.5 and 50.00 are green")

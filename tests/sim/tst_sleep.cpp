@@ -10,8 +10,8 @@ using zb::testing::PetFixture;
 
 namespace {
 
-const QStringList icons = {"imgFlasche", "imgZigarette", "imgKotzen"};
-const QStringList frames = {"imgSchlafen1", "imgSchlafen2"};
+const QStringList icons = { "imgFlasche", "imgZigarette", "imgKotzen" };
+const QStringList frames = { "imgSchlafen1", "imgSchlafen2" };
 
 } // namespace
 
@@ -29,7 +29,7 @@ private slots:
         QTest::addColumn<QStringList>("sleeping");
         QTest::addColumn<QStringList>("iconsShown");
         QTest::addColumn<QString>("counter");
-        const QStringList one{"imgSchlafen1"}, two{"imgSchlafen2"}, none;
+        const QStringList one { "imgSchlafen1" }, two { "imgSchlafen2" }, none;
         QTest::newRow("299 awake") << 299 << none << icons << "299";
         QTest::newRow("300 falls asleep") << 300 << one << none << "300";
         QTest::newRow("301 odd") << 301 << two << none << "301";
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(pet.shownOf(frames), QStringList());
         pet.loop.advance(1); // 299.2 s after the window was created
         QCOMPARE(form.Label7.text(), QString("300"));
-        QCOMPARE(pet.shownOf(frames), QStringList({"imgSchlafen1"}));
+        QCOMPARE(pet.shownOf(frames), QStringList({ "imgSchlafen1" }));
         QCOMPARE(pet.shownOf(icons), QStringList());
     }
 
@@ -108,14 +108,14 @@ private slots:
         ui::Form1 &form = *pet.form;
         pet.seconds(305);
         QCOMPARE(form.Label7.text(), QString("305"));
-        QCOMPARE(pet.shownOf(frames), QStringList({"imgSchlafen2"}));
+        QCOMPARE(pet.shownOf(frames), QStringList({ "imgSchlafen2" }));
         QCOMPARE(pet.shownOf(icons), QStringList());
         QCOMPARE(form.lblSekunde.text(), QString("00"));
 
         pet.windows.show(form);
         pet.seconds(15);
         QCOMPARE(pet.shownOf(icons), icons);
-        QCOMPARE(pet.shownOf(frames), QStringList({"imgSchlafen1"}));
+        QCOMPARE(pet.shownOf(frames), QStringList({ "imgSchlafen1" }));
         QCOMPARE(form.lblSekunde.text(), QString("15"));
     }
 
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(form.imgtot.isVisible());
         QVERIFY(form.Label8.isVisible());
         QCOMPARE(pet.shownOf(icons), icons);
-        QCOMPARE(pet.shownOf(frames), QStringList({"imgSchlafen1"}));
+        QCOMPARE(pet.shownOf(frames), QStringList({ "imgSchlafen1" }));
     }
 };
 

@@ -66,7 +66,7 @@ struct PetFixture {
     }
 
     VirtualLoop loop;
-    ui::WindowSet windows{loop};
+    ui::WindowSet windows { loop };
     ui::Form1 *form = nullptr;
 };
 

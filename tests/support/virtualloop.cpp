@@ -6,7 +6,7 @@ namespace zb::testing {
 
 void VirtualLoop::attach(ui::Timer &timer)
 {
-    m_entries.push_back({&timer, m_now + timer.interval(), m_nextOrder++});
+    m_entries.push_back({ &timer, m_now + timer.interval(), m_nextOrder++ });
 }
 
 void VirtualLoop::detach(ui::Timer &timer)

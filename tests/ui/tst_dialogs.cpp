@@ -36,17 +36,17 @@ struct InfoDialog {
     }
     static QPoint centreOf(const ui::Element &element) { return ui::absoluteBox(element).center(); }
     // The bottom-left corner where the hidden spot lies.
-    static QPoint corner() { return {180, 3200}; }
+    static QPoint corner() { return { 180, 3200 }; }
 
     VirtualLoop loop;
-    ui::WindowSet windows{loop};
+    ui::WindowSet windows { loop };
     RecordingView view;
 };
 
 ui::FontSpec font(double points, bool bold, bool italic = false, bool underline = false,
-                  QString family = QStringLiteral("MS Sans Serif"))
+    QString family = QStringLiteral("MS Sans Serif"))
 {
-    return {family, points, bold, italic, underline};
+    return { family, points, bold, italic, underline };
 }
 
 std::unique_ptr<ui::Window> create(const QString &name, ui::WindowSet &windows)
@@ -79,18 +79,21 @@ private slots:
         QTest::addColumn<bool>("resizable");
         QTest::addColumn<QStringList>("stacking");
         QTest::addColumn<QStringList>("tabOrder");
-        QTest::newRow("Info") << "Form2" << "Info" << QSize(4680, 3390) << true
-                              << QStringList{"Command1", "Picture1", "Image1", "Label4", "Label3",
-                                             "Label2", "Image2", "Label1"}
-                              << QStringList{"Picture1", "Command1"};
+        QTest::newRow("Info") << "Form2"
+                              << "Info" << QSize(4680, 3390) << true
+                              << QStringList { "Command1", "Picture1", "Image1", "Label4", "Label3",
+                                     "Label2", "Image2", "Label1" }
+                              << QStringList { "Picture1", "Command1" };
         QTest::newRow("birth certificate")
-            << "Form3" << "Geburtsurkunde" << QSize(4065, 4335) << false
-            << QStringList{"Command1", "cmdEintragen", "txtName", "Label8", "Label7", "Label6",
-                           "Label5", "Label4", "Label3", "Label2", "Label1"}
-            << QStringList{"txtName", "cmdEintragen", "Command1"};
-        QTest::newRow("restart confirmation")
-            << "Form4" << "Neu starten ?" << QSize(5340, 2220) << false
-            << QStringList{"Label1", "Command1", "Command2"} << QStringList{"Command1", "Command2"};
+            << "Form3"
+            << "Geburtsurkunde" << QSize(4065, 4335) << false
+            << QStringList { "Command1", "cmdEintragen", "txtName", "Label8", "Label7", "Label6",
+                   "Label5", "Label4", "Label3", "Label2", "Label1" }
+            << QStringList { "txtName", "cmdEintragen", "Command1" };
+        QTest::newRow("restart confirmation") << "Form4"
+                                              << "Neu starten ?" << QSize(5340, 2220) << false
+                                              << QStringList { "Label1", "Command1", "Command2" }
+                                              << QStringList { "Command1", "Command2" };
     }
     void eachDialogHasItsCaptionSizeFrameAndFocusOrder()
     {
@@ -132,60 +135,75 @@ private slots:
         const ui::FontSpec standard = font(8.25, false);
         const ui::FontSpec bold = font(8.25, true);
         // The birth certificate.
-        QTest::newRow("Form3 Label1") << "Form3" << "Label1" << QRect(120, 240, 5295, 495) << true
-                                      << "Geburtsurkunde" << font(18, false, true, true) << -1
-                                      << false << left << "";
-        QTest::newRow("Form3 Label2")
-            << "Form3" << "Label2" << QRect(120, 960, 4695, 255) << true
-            << "Herzlichen Glückwunsch ! Dein Zechbold kam" << standard << -1 << false << left
-            << "";
-        QTest::newRow("Form3 Label3") << "Form3" << "Label3" << QRect(120, 1320, 375, 255) << true
+        QTest::newRow("Form3 Label1")
+            << "Form3"
+            << "Label1" << QRect(120, 240, 5295, 495) << true << "Geburtsurkunde"
+            << font(18, false, true, true) << -1 << false << left << "";
+        QTest::newRow("Form3 Label2") << "Form3"
+                                      << "Label2" << QRect(120, 960, 4695, 255) << true
+                                      << "Herzlichen Glückwunsch ! Dein Zechbold kam" << standard
+                                      << -1 << false << left << "";
+        QTest::newRow("Form3 Label3") << "Form3"
+                                      << "Label3" << QRect(120, 1320, 375, 255) << true
                                       << "am:" << standard << -1 << false << left << "";
-        QTest::newRow("Form3 Label4") << "Form3" << "Label4" << QRect(480, 1320, 855, 255) << true
+        QTest::newRow("Form3 Label4") << "Form3"
+                                      << "Label4" << QRect(480, 1320, 855, 255) << true
                                       << "20.20.20" << bold << -1 << false << left << "";
-        QTest::newRow("Form3 Label5") << "Form3" << "Label5" << QRect(1440, 1320, 375, 255)
-                                      << true << "um:" << standard << -1 << false << left << "";
-        QTest::newRow("Form3 Label6") << "Form3" << "Label6" << QRect(1800, 1320, 1215, 255)
-                                      << true << "20:20:20" << bold << -1 << false << left << "";
-        QTest::newRow("Form3 Label7") << "Form3" << "Label7" << QRect(2760, 1320, 1335, 255)
-                                      << true << "zur Welt." << standard << -1 << false << left
-                                      << "";
-        QTest::newRow("Form3 Label8") << "Form3" << "Label8" << QRect(120, 1920, 3495, 375)
-                                      << true << "Gib deinem Zechbold einen Namen:" << bold << -1
-                                      << false << left << "";
-        QTest::newRow("Form3 txtName") << "Form3" << "txtName" << QRect(120, 2400, 3615, 375)
-                                       << true << "< Name >" << font(9.75, true) << 0xFF0000
-                                       << false << centre << "";
+        QTest::newRow("Form3 Label5") << "Form3"
+                                      << "Label5" << QRect(1440, 1320, 375, 255) << true
+                                      << "um:" << standard << -1 << false << left << "";
+        QTest::newRow("Form3 Label6") << "Form3"
+                                      << "Label6" << QRect(1800, 1320, 1215, 255) << true
+                                      << "20:20:20" << bold << -1 << false << left << "";
+        QTest::newRow("Form3 Label7") << "Form3"
+                                      << "Label7" << QRect(2760, 1320, 1335, 255) << true
+                                      << "zur Welt." << standard << -1 << false << left << "";
+        QTest::newRow("Form3 Label8")
+            << "Form3"
+            << "Label8" << QRect(120, 1920, 3495, 375) << true
+            << "Gib deinem Zechbold einen Namen:" << bold << -1 << false << left << "";
+        QTest::newRow("Form3 txtName")
+            << "Form3"
+            << "txtName" << QRect(120, 2400, 3615, 375) << true << "< Name >" << font(9.75, true)
+            << 0xFF0000 << false << centre << "";
         QTest::newRow("Form3 cmdEintragen")
-            << "Form3" << "cmdEintragen" << QRect(120, 2880, 1815, 1215) << true
-            << "Geburt eintragen" << standard << -1 << false << left << "";
-        QTest::newRow("Form3 Command1") << "Form3" << "Command1" << QRect(1920, 2880, 1815, 1215)
-                                        << true << "Abbrechen" << standard << -1 << false << left
-                                        << "";
+            << "Form3"
+            << "cmdEintragen" << QRect(120, 2880, 1815, 1215) << true << "Geburt eintragen"
+            << standard << -1 << false << left << "";
+        QTest::newRow("Form3 Command1") << "Form3"
+                                        << "Command1" << QRect(1920, 2880, 1815, 1215) << true
+                                        << "Abbrechen" << standard << -1 << false << left << "";
         // The restart confirmation.
-        QTest::newRow("Form4 Label1") << "Form4" << "Label1" << QRect(480, 720, 4455, 375) << true
-                                      << "Zechbold wirklich neu starten ?" << bold << -1 << false
-                                      << centre << "";
-        QTest::newRow("Form4 Command1") << "Form4" << "Command1" << QRect(840, 1320, 1935, 375)
-                                        << true << "OK" << standard << -1 << false << left << "";
-        QTest::newRow("Form4 Command2") << "Form4" << "Command2" << QRect(2760, 1320, 1935, 375)
-                                        << true << "Abbrechen" << standard << -1 << false << left
-                                        << "";
+        QTest::newRow("Form4 Label1")
+            << "Form4"
+            << "Label1" << QRect(480, 720, 4455, 375) << true << "Zechbold wirklich neu starten ?"
+            << bold << -1 << false << centre << "";
+        QTest::newRow("Form4 Command1") << "Form4"
+                                        << "Command1" << QRect(840, 1320, 1935, 375) << true << "OK"
+                                        << standard << -1 << false << left << "";
+        QTest::newRow("Form4 Command2") << "Form4"
+                                        << "Command2" << QRect(2760, 1320, 1935, 375) << true
+                                        << "Abbrechen" << standard << -1 << false << left << "";
         // The Info dialog.
         const ui::FontSpec onPanel = font(12, true);
-        QTest::newRow("Form2 Command1") << "Form2" << "Command1" << QRect(1920, 2880, 1455, 375)
-                                        << true << "OK" << standard << -1 << false << left << "";
-        QTest::newRow("Form2 Label4") << "Form2" << "Label4" << QRect(120, 1560, 3135, 255) << true
-                                      << "Version 1.01" << onPanel << 0xFFFFFF << true << left
-                                      << "Picture1";
-        QTest::newRow("Form2 Label3") << "Form2" << "Label3" << QRect(120, 960, 2175, 255) << true
-                                      << "Zechbold " << onPanel << 0xFFFFFF << true << left
-                                      << "Picture1";
-        QTest::newRow("Form2 Label2") << "Form2" << "Label2" << QRect(120, 360, 3135, 495) << true
-                                      << "Brezelwerk-Software" << onPanel << 0xFFFFFF << true
-                                      << left << "Picture1";
+        QTest::newRow("Form2 Command1") << "Form2"
+                                        << "Command1" << QRect(1920, 2880, 1455, 375) << true
+                                        << "OK" << standard << -1 << false << left << "";
+        QTest::newRow("Form2 Label4")
+            << "Form2"
+            << "Label4" << QRect(120, 1560, 3135, 255) << true << "Version 1.01" << onPanel
+            << 0xFFFFFF << true << left << "Picture1";
+        QTest::newRow("Form2 Label3")
+            << "Form2"
+            << "Label3" << QRect(120, 960, 2175, 255) << true << "Zechbold " << onPanel << 0xFFFFFF
+            << true << left << "Picture1";
+        QTest::newRow("Form2 Label2")
+            << "Form2"
+            << "Label2" << QRect(120, 360, 3135, 495) << true << "Brezelwerk-Software" << onPanel
+            << 0xFFFFFF << true << left << "Picture1";
         QTest::newRow("Form2 Label1")
-            << "Form2" << "Label1" << QRect(240, 600, 495, 1215) << true << "?"
+            << "Form2"
+            << "Label1" << QRect(240, 600, 495, 1215) << true << "?"
             << font(48, true, false, false, "Trebuchet MS") << 0x000080 << false << left << "";
     }
     void eachElementStandsAsDesigned()
@@ -208,8 +226,8 @@ private slots:
         QCOMPARE(found->box(), box);
         QCOMPARE(found->isVisible(), visible);
         QCOMPARE(found->parent() ? found->parent()->name() : QString(), parent);
-        const std::optional<ui::Rgb> colour =
-            foreColor < 0 ? std::nullopt : std::optional<ui::Rgb>(ui::Rgb(foreColor));
+        const std::optional<ui::Rgb> colour
+            = foreColor < 0 ? std::nullopt : std::optional<ui::Rgb>(ui::Rgb(foreColor));
         if (const auto *label = dynamic_cast<const ui::Label *>(found)) {
             QCOMPARE(label->text(), text);
             QCOMPARE(label->look().font, font);
@@ -290,20 +308,21 @@ private slots:
         QTest::addColumn<QStringList>("gestures");
         QTest::addColumn<int>("messages");
         QTest::addColumn<bool>("armedAfterwards");
-        QTest::newRow("corner on a fresh dialog") << QStringList{"corner"} << 0 << false;
-        QTest::newRow("icon, corner") << QStringList{"icon", "corner"} << 1 << false;
-        QTest::newRow("icon twice, corner") << QStringList{"icon", "icon", "corner"} << 1 << false;
+        QTest::newRow("corner on a fresh dialog") << QStringList { "corner" } << 0 << false;
+        QTest::newRow("icon, corner") << QStringList { "icon", "corner" } << 1 << false;
+        QTest::newRow("icon twice, corner")
+            << QStringList { "icon", "icon", "corner" } << 1 << false;
         QTest::newRow("the corner is disarmed after the message")
-            << QStringList{"icon", "corner", "corner"} << 1 << false;
+            << QStringList { "icon", "corner", "corner" } << 1 << false;
         QTest::newRow("armed again, shown again")
-            << QStringList{"icon", "corner", "icon", "corner"} << 2 << false;
-        QTest::newRow("arming alone shows nothing") << QStringList{"icon"} << 0 << true;
+            << QStringList { "icon", "corner", "icon", "corner" } << 2 << false;
+        QTest::newRow("arming alone shows nothing") << QStringList { "icon" } << 0 << true;
         QTest::newRow("single clicks do nothing")
-            << QStringList{"click icon", "click corner"} << 0 << false;
+            << QStringList { "click icon", "click corner" } << 0 << false;
         QTest::newRow("a single click on the armed corner does nothing")
-            << QStringList{"icon", "click corner"} << 0 << true;
+            << QStringList { "icon", "click corner" } << 0 << true;
         QTest::newRow("double-clicks elsewhere do nothing")
-            << QStringList{"icon", "question mark", "panel"} << 0 << true;
+            << QStringList { "icon", "question mark", "panel" } << 0 << true;
     }
     void theHiddenMessageAppearsOncePerArming()
     {
@@ -330,8 +349,8 @@ private slots:
         QCOMPARE(dialog.Image2.isVisible(), armedAfterwards);
         for (const ui::Message &message : info.view.messages) {
             QCOMPARE(message.text,
-                     QString("Diese Software wurde von Tappich entwickelt. Wenn du's nicht "
-                             "glaubst, dann frag ihn doch, du Arschloch"));
+                QString("Diese Software wurde von Tappich entwickelt. Wenn du's nicht "
+                        "glaubst, dann frag ihn doch, du Arschloch"));
             QCOMPARE(message.caption, QString("Zechbold"));
             QVERIFY(message.icon == ui::Message::Icon::None);
         }
@@ -358,8 +377,8 @@ private slots:
         info.doubleClickOn(first->Image1);
         QCOMPARE(info.open(), first);
         QVERIFY(first->Image2.isVisible());
-        QCOMPARE(info.view.logged("opened"), QStringList{"Form2"});
-        QCOMPARE(info.view.logged("raised"), QStringList{"Form2"});
+        QCOMPARE(info.view.logged("opened"), QStringList { "Form2" });
+        QCOMPARE(info.view.logged("raised"), QStringList { "Form2" });
         QCOMPARE(int(info.windows.windows().size()), 1);
         info.doubleClickAt(InfoDialog::corner());
         QCOMPARE(int(info.view.messages.size()), 1);
@@ -372,7 +391,7 @@ private slots:
         info.doubleClickOn(first->Image1);
         info.loop.deliver([&] { first->Command1.onClick(); });
         QCOMPARE(info.dialog(), nullptr);
-        QCOMPARE(info.view.logged("closed"), QStringList{"Form2"});
+        QCOMPARE(info.view.logged("closed"), QStringList { "Form2" });
         ui::Form2 *second = info.open();
         QVERIFY(second->isShown());
         QVERIFY(!second->Image2.isVisible());

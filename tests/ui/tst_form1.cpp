@@ -25,19 +25,18 @@ private slots:
         QStringList names;
         for (const ui::Element *element : form.elements())
             names << element->name();
-        const QStringList expected = {
-            "cmdNeustart", "PBarHunger", "PBarNikotin", "PBarPromille", "Label9", "Label8",
-            "imgtot", "Label7", "imgSchlafen2", "imgSchlafen1", "imgKotzen4", "imgKotzen3",
-            "imgKotzen2", "imgKotzen1", "lblHilfe", "Label6", "Label5", "Label1", "lblHungerSatz",
-            "lblNikotinSatz", "lblPromilleSatz", "lblAktion", "Label3", "imgRuelps",
-            "lblSekunde", "Label4", "lblMinute", "Label2", "lblHunger", "lblNikotin",
+        const QStringList expected = { "cmdNeustart", "PBarHunger", "PBarNikotin", "PBarPromille",
+            "Label9", "Label8", "imgtot", "Label7", "imgSchlafen2", "imgSchlafen1", "imgKotzen4",
+            "imgKotzen3", "imgKotzen2", "imgKotzen1", "lblHilfe", "Label6", "Label5", "Label1",
+            "lblHungerSatz", "lblNikotinSatz", "lblPromilleSatz", "lblAktion", "Label3",
+            "imgRuelps", "lblSekunde", "Label4", "lblMinute", "Label2", "lblHunger", "lblNikotin",
             "lblPromille", "lblStunde", "imgPusten2", "imgPusten1", "imgRauch1", "imgRauch2",
-            "imgZiehen", "imgSaufen", "imgKotzen", "imgZigarette", "imgFlasche", "lblName"};
+            "imgZiehen", "imgSaufen", "imgKotzen", "imgZigarette", "imgFlasche", "lblName" };
         QCOMPARE(names, expected);
         QStringList timers;
         for (const ui::Timer *timer : form.timers())
             timers << QString("%1 %2").arg(timer->name()).arg(timer->interval());
-        QCOMPARE(timers, QStringList({"Timer2 10", "Timer3 1000", "Qualm 1500", "Timer1 1000"}));
+        QCOMPARE(timers, QStringList({ "Timer2 10", "Timer3 1000", "Qualm 1500", "Timer1 1000" }));
         QCOMPARE(form.clientSize(), QSize(7575, 7140));
         QCOMPARE(form.caption(), QString("Zechbold V1.01"));
     }
@@ -64,7 +63,7 @@ private slots:
                 entries << entry->caption;
             menus << menu->caption + ": " + entries.join(", ");
         }
-        QCOMPARE(menus, QStringList({"Datei: Speichern, Neu, Beenden", "?: Info"}));
+        QCOMPARE(menus, QStringList({ "Datei: Speichern, Neu, Beenden", "?: Info" }));
     }
 
     void theHelpLineFollowsThePointer_data()
@@ -74,21 +73,41 @@ private slots:
         QTest::addColumn<QString>("help");
         const QString vomitWarning = "Achtung: Nur im Notfall benutzen, da dies die Lebenszeit "
                                      "des Zechis verkürzen könnte.";
-        QTest::newRow("bottle") << "Tappich" << "imgFlasche"
+        QTest::newRow("bottle") << "Tappich"
+                                << "imgFlasche"
                                 << "Tappich trinkt einen Schluck von seinem Hopfensaft";
-        QTest::newRow("bottle, empty name") << "" << "imgFlasche"
+        QTest::newRow("bottle, empty name") << ""
+                                            << "imgFlasche"
                                             << " trinkt einen Schluck von seinem Hopfensaft";
-        QTest::newRow("cigarette") << "Rex" << "imgZigarette" << "Rex zieht an seiner Zigarette";
-        QTest::newRow("markup in a name is text") << "<b>x</b>" << "imgZigarette"
+        QTest::newRow("cigarette") << "Rex"
+                                   << "imgZigarette"
+                                   << "Rex zieht an seiner Zigarette";
+        QTest::newRow("markup in a name is text") << "<b>x</b>"
+                                                  << "imgZigarette"
                                                   << "<b>x</b> zieht an seiner Zigarette";
-        QTest::newRow("vomit, whatever the name") << "Rex" << "imgKotzen" << vomitWarning;
-        QTest::newRow("a gauge keeps the text") << "Rex" << "PBarNikotin" << "kept";
-        QTest::newRow("a readout keeps the text") << "Rex" << "lblHungerSatz" << "kept";
-        QTest::newRow("the clock keeps the text") << "Rex" << "lblMinute" << "kept";
-        QTest::newRow("the name keeps the text") << "Rex" << "lblName" << "kept";
-        QTest::newRow("the smoke keeps the text") << "Rex" << "imgRauch1" << "kept";
-        QTest::newRow("the bare background clears it") << "Rex" << "@4500,4200" << "";
-        QTest::newRow("the left margin clears it") << "Rex" << "@30,5000" << "";
+        QTest::newRow("vomit, whatever the name") << "Rex"
+                                                  << "imgKotzen" << vomitWarning;
+        QTest::newRow("a gauge keeps the text") << "Rex"
+                                                << "PBarNikotin"
+                                                << "kept";
+        QTest::newRow("a readout keeps the text") << "Rex"
+                                                  << "lblHungerSatz"
+                                                  << "kept";
+        QTest::newRow("the clock keeps the text") << "Rex"
+                                                  << "lblMinute"
+                                                  << "kept";
+        QTest::newRow("the name keeps the text") << "Rex"
+                                                 << "lblName"
+                                                 << "kept";
+        QTest::newRow("the smoke keeps the text") << "Rex"
+                                                  << "imgRauch1"
+                                                  << "kept";
+        QTest::newRow("the bare background clears it") << "Rex"
+                                                       << "@4500,4200"
+                                                       << "";
+        QTest::newRow("the left margin clears it") << "Rex"
+                                                   << "@30,5000"
+                                                   << "";
     }
     void theHelpLineFollowsThePointer()
     {

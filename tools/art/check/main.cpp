@@ -35,30 +35,30 @@ struct Element {
     int w;
     int h;
     Kind kind;
-    int x = 0;  // position over the background (patches and close-ups)
+    int x = 0; // position over the background (patches and close-ups)
     int y = 0;
 };
 
 const std::vector<Element> kElements = {
-    {"background", 507, 477, Kind::Background},
-    {"imgSchlafen1", 110, 121, Kind::Patch, 224, 147},
-    {"imgSchlafen2", 110, 121, Kind::Patch, 224, 147},
-    {"imgRuelps", 94, 79, Kind::Patch, 231, 151},
-    {"imgPusten1", 83, 69, Kind::Patch, 208, 155},
-    {"imgPusten2", 83, 69, Kind::Patch, 208, 155},
-    {"imgRauch1", 133, 58, Kind::Patch, 199, 96},
-    {"imgRauch2", 133, 58, Kind::Patch, 199, 96},
-    {"imgZiehen", 82, 92, Kind::Patch, 221, 177},
-    {"imgSaufen", 85, 99, Kind::Patch, 212, 178},
-    {"imgtot", 376, 330, Kind::CloseUp, 63, 47},
-    {"imgKotzen1", 377, 331, Kind::CloseUp, 63, 47},
-    {"imgKotzen2", 378, 332, Kind::CloseUp, 63, 47},
-    {"imgKotzen3", 376, 332, Kind::CloseUp, 63, 47},
-    {"imgKotzen4", 379, 332, Kind::CloseUp, 63, 47},
-    {"imgKotzen", 56, 49, Kind::ActionIcon},
-    {"imgZigarette", 56, 51, Kind::ActionIcon},
-    {"imgFlasche", 56, 51, Kind::ActionIcon},
-    {"icon", 32, 32, Kind::ProgramIcon},
+    { "background", 507, 477, Kind::Background },
+    { "imgSchlafen1", 110, 121, Kind::Patch, 224, 147 },
+    { "imgSchlafen2", 110, 121, Kind::Patch, 224, 147 },
+    { "imgRuelps", 94, 79, Kind::Patch, 231, 151 },
+    { "imgPusten1", 83, 69, Kind::Patch, 208, 155 },
+    { "imgPusten2", 83, 69, Kind::Patch, 208, 155 },
+    { "imgRauch1", 133, 58, Kind::Patch, 199, 96 },
+    { "imgRauch2", 133, 58, Kind::Patch, 199, 96 },
+    { "imgZiehen", 82, 92, Kind::Patch, 221, 177 },
+    { "imgSaufen", 85, 99, Kind::Patch, 212, 178 },
+    { "imgtot", 376, 330, Kind::CloseUp, 63, 47 },
+    { "imgKotzen1", 377, 331, Kind::CloseUp, 63, 47 },
+    { "imgKotzen2", 378, 332, Kind::CloseUp, 63, 47 },
+    { "imgKotzen3", 376, 332, Kind::CloseUp, 63, 47 },
+    { "imgKotzen4", 379, 332, Kind::CloseUp, 63, 47 },
+    { "imgKotzen", 56, 49, Kind::ActionIcon },
+    { "imgZigarette", 56, 51, Kind::ActionIcon },
+    { "imgFlasche", 56, 51, Kind::ActionIcon },
+    { "icon", 32, 32, Kind::ProgramIcon },
 };
 
 // Scenes worth looking at: the background with some pictures laid on top.
@@ -68,22 +68,22 @@ struct Composite {
 };
 
 const std::vector<Composite> kComposites = {
-    {"scene_idle", {}},
-    {"scene_drinking", {"imgSaufen"}},
-    {"scene_burping", {"imgRuelps"}},
-    {"scene_drawing", {"imgZiehen"}},
-    {"scene_blowing1", {"imgPusten1"}},
-    {"scene_blowing2", {"imgPusten2"}},
-    {"scene_smoke1", {"imgRauch1"}},
-    {"scene_smoke2", {"imgRauch2"}},
-    {"scene_smoky_blowing", {"imgRauch2", "imgPusten2"}},
-    {"scene_sleeping1", {"imgSchlafen1"}},
-    {"scene_sleeping2", {"imgSchlafen2"}},
-    {"scene_vomit1", {"imgKotzen1"}},
-    {"scene_vomit2", {"imgKotzen2"}},
-    {"scene_vomit3", {"imgKotzen3"}},
-    {"scene_vomit4", {"imgKotzen4"}},
-    {"scene_dead", {"imgtot"}},
+    { "scene_idle", {} },
+    { "scene_drinking", { "imgSaufen" } },
+    { "scene_burping", { "imgRuelps" } },
+    { "scene_drawing", { "imgZiehen" } },
+    { "scene_blowing1", { "imgPusten1" } },
+    { "scene_blowing2", { "imgPusten2" } },
+    { "scene_smoke1", { "imgRauch1" } },
+    { "scene_smoke2", { "imgRauch2" } },
+    { "scene_smoky_blowing", { "imgRauch2", "imgPusten2" } },
+    { "scene_sleeping1", { "imgSchlafen1" } },
+    { "scene_sleeping2", { "imgSchlafen2" } },
+    { "scene_vomit1", { "imgKotzen1" } },
+    { "scene_vomit2", { "imgKotzen2" } },
+    { "scene_vomit3", { "imgKotzen3" } },
+    { "scene_vomit4", { "imgKotzen4" } },
+    { "scene_dead", { "imgtot" } },
 };
 
 // Largest per-channel difference still taken as antialiasing noise.
@@ -95,17 +95,20 @@ int failures = 0;
 std::map<std::string, int> warningsPerFile;
 std::string currentFile;
 
-void messageHandler(QtMsgType, const QMessageLogContext &, const QString &msg) {
+void messageHandler(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
     std::fprintf(stderr, "  qt: [%s] %s\n", currentFile.c_str(), qPrintable(msg));
     ++warningsPerFile[currentFile];
 }
 
-void fail(const QString &what) {
+void fail(const QString &what)
+{
     std::printf("  FAIL %s\n", qPrintable(what));
     ++failures;
 }
 
-QImage render(QSvgRenderer &r, int w, int h, int scale) {
+QImage render(QSvgRenderer &r, int w, int h, int scale)
+{
     QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -115,24 +118,27 @@ QImage render(QSvgRenderer &r, int w, int h, int scale) {
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-int transparentPixels(const QImage &img) {
+int transparentPixels(const QImage &img)
+{
     int n = 0;
     for (int y = 0; y < img.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
         for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(line[x]) != 255) ++n;
+            if (qAlpha(line[x]) != 255)
+                ++n;
     }
     return n;
 }
 
-int channelDiff(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+int channelDiff(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
 }
 
 struct Seam {
     int worst = 0;
-    int worstX = 0;  // patch pixel with the largest difference
+    int worstX = 0; // patch pixel with the largest difference
     int worstY = 0;
     int outliers = 0;
     int count = 0;
@@ -140,7 +146,8 @@ struct Seam {
 };
 
 // Compares the outermost ring of the patch with the background below it.
-Seam seam(const QImage &patch, const QImage &bg, int ox, int oy) {
+Seam seam(const QImage &patch, const QImage &bg, int ox, int oy)
+{
     Seam s;
     long sum = 0;
     const int w = patch.width(), h = patch.height();
@@ -151,7 +158,8 @@ Seam seam(const QImage &patch, const QImage &bg, int ox, int oy) {
             s.worstX = x;
             s.worstY = y;
         }
-        if (d > kSeamTolerance) ++s.outliers;
+        if (d > kSeamTolerance)
+            ++s.outliers;
         sum += d;
         ++s.count;
     };
@@ -168,9 +176,11 @@ Seam seam(const QImage &patch, const QImage &bg, int ox, int oy) {
 }
 
 // Reads width, height and viewBox of the root element.
-bool rootAttributes(const QString &path, QString &w, QString &h, QString &vb) {
+bool rootAttributes(const QString &path, QString &w, QString &h, QString &vb)
+{
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
     QXmlStreamReader xml(&f);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement) {
@@ -183,9 +193,10 @@ bool rootAttributes(const QString &path, QString &w, QString &h, QString &vb) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {
@@ -210,7 +221,8 @@ int main(int argc, char **argv) {
         }
         if (aw != QString::number(e.w) || ah != QString::number(e.h))
             fail(QString("root width/height %1x%2, expected %3x%4").arg(aw, ah).arg(e.w).arg(e.h));
-        if (avb.isEmpty()) fail("root has no viewBox");
+        if (avb.isEmpty())
+            fail("root has no viewBox");
 
         QSvgRenderer r(path);
         if (!r.isValid()) {
@@ -220,23 +232,28 @@ int main(int argc, char **argv) {
         const QSize ds = r.defaultSize();
         if (e.kind != Kind::ProgramIcon && ds != QSize(e.w, e.h))
             fail(QString("default size %1x%2, expected %3x%4")
-                     .arg(ds.width()).arg(ds.height()).arg(e.w).arg(e.h));
+                     .arg(ds.width())
+                     .arg(ds.height())
+                     .arg(e.w)
+                     .arg(e.h));
 
-        for (int scale : {1, 2}) {
+        for (int scale : { 1, 2 }) {
             QImage img = render(r, e.w, e.h, scale);
             img.save(out.filePath(QString("%1@%2x.png").arg(e.name).arg(scale)));
             if (e.kind != Kind::ProgramIcon) {
                 const int t = transparentPixels(img);
-                if (t) fail(QString("%1 transparent pixels at %2x").arg(t).arg(scale));
+                if (t)
+                    fail(QString("%1 transparent pixels at %2x").arg(t).arg(scale));
             } else {
-                if (qAlpha(img.pixel(0, 0)) != 0) fail("program icon corner is not transparent");
+                if (qAlpha(img.pixel(0, 0)) != 0)
+                    fail("program icon corner is not transparent");
                 if (qAlpha(img.pixel(img.width() / 2, img.height() / 2)) != 255)
                     fail("program icon centre is not opaque");
             }
             (scale == 1 ? images1x : images2x)[e.name] = img;
         }
         std::printf("  size %dx%d, rendered 1x and 2x%s\n", ds.width(), ds.height(),
-                    e.kind == Kind::ProgramIcon ? "" : ", opaque checked");
+            e.kind == Kind::ProgramIcon ? "" : ", opaque checked");
         if (e.kind == Kind::ProgramIcon) {
             QImage big = render(r, e.w, e.h, 8);
             big.save(out.filePath("icon@256.png"));
@@ -246,35 +263,41 @@ int main(int argc, char **argv) {
 
     // Seams: each patch must continue the background along its border.
     std::printf("\nseams (border ring vs background; max channel difference, tolerance %d)\n",
-                kSeamTolerance);
+        kSeamTolerance);
     for (const Element &e : kElements) {
-        if (e.kind != Kind::Patch) continue;
-        for (int scale : {1, 2}) {
+        if (e.kind != Kind::Patch)
+            continue;
+        for (int scale : { 1, 2 }) {
             auto &set = scale == 1 ? images1x : images2x;
-            if (!set.count(e.name) || !set.count("background")) continue;
+            if (!set.count(e.name) || !set.count("background"))
+                continue;
             const Seam s = seam(set[e.name], set["background"], e.x * scale, e.y * scale);
             const double share = s.count ? double(s.outliers) / s.count : 0;
             std::printf("  %-13s %dx worst %3d at (%d,%d)  mean %5.2f  over-tolerance %d/%d\n",
-                        e.name, scale, s.worst, e.x * scale + s.worstX, e.y * scale + s.worstY,
-                        s.mean, s.outliers, s.count);
+                e.name, scale, s.worst, e.x * scale + s.worstX, e.y * scale + s.worstY, s.mean,
+                s.outliers, s.count);
             if (share > kSeamOutlierShare)
                 fail(QString("%1 seam at %2x: %3 border pixels differ")
-                         .arg(e.name).arg(scale).arg(s.outliers));
+                         .arg(e.name)
+                         .arg(scale)
+                         .arg(s.outliers));
         }
     }
 
     // Composed scenes, each kept for the states sheet at 1x.
     std::vector<std::pair<QString, QImage>> states;
     for (const Composite &c : kComposites) {
-        for (int scale : {1, 2}) {
+        for (int scale : { 1, 2 }) {
             auto &set = scale == 1 ? images1x : images2x;
-            if (!set.count("background")) continue;
+            if (!set.count("background"))
+                continue;
             QImage scene = set["background"].copy();
             QPainter p(&scene);
             for (const char *layer : c.layers) {
                 auto it = std::find_if(kElements.begin(), kElements.end(),
-                                       [&](const Element &e) { return std::string(e.name) == layer; });
-                if (it == kElements.end() || !set.count(layer)) continue;
+                    [&](const Element &e) { return std::string(e.name) == layer; });
+                if (it == kElements.end() || !set.count(layer))
+                    continue;
                 p.drawImage(it->x * scale, it->y * scale, set[layer]);
             }
             p.end();
@@ -321,8 +344,9 @@ int main(int argc, char **argv) {
         sheet.fill(QColor("#c0c0c0"));
         QPainter p(&sheet);
         int x = 10;
-        for (const char *n : {"imgKotzen", "imgZigarette", "imgFlasche"}) {
-            if (!images2x.count(n)) continue;
+        for (const char *n : { "imgKotzen", "imgZigarette", "imgFlasche" }) {
+            if (!images2x.count(n))
+                continue;
             const QImage &img = images2x[n];
             p.drawImage(QRect(x, 10, img.width() * 2, img.height() * 2), img);
             x += 56 * 4 + 10;
@@ -332,7 +356,8 @@ int main(int argc, char **argv) {
     }
 
     std::printf("\nrenderer messages per file:");
-    if (warningsPerFile.empty()) std::printf(" none");
+    if (warningsPerFile.empty())
+        std::printf(" none");
     for (const auto &[file, n] : warningsPerFile) {
         std::printf(" %s=%d", file.c_str(), n);
         ++failures;
