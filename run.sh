@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
                 libqt6svg6 fonts-liberation fonts-dejavu-core)
-test_packages=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
 
 install_missing() {
     local missing=()
@@ -45,6 +45,7 @@ test)
     start=$SECONDS
     build build -DZECHBOLD_WERROR=$werror
     ctest --test-dir build --output-on-failure --timeout 300
+    tools/ci/check-format.sh
     tools/ci/check-desktop-files.sh
     tools/ci/check-package.sh build
     # The whole suite once more under AddressSanitizer and
