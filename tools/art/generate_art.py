@@ -290,35 +290,42 @@ def lamp():
     return g(*out, id="lamp")
 
 
+TABLE_DROP = 6                # the table top's back edge lies at y 248 + TABLE_DROP
+
+
 def table():
+    t = TABLE_DROP
     out = [
         # legs
-        rect(146, 283, 12, 78, WOOD_DARK, INK, 1.5),
-        rect(386, 283, 12, 78, WOOD_DARK, INK, 1.5),
-        rect(170, 283, 8, 20, WOOD_DARK, INK, 1.2),
-        rect(366, 283, 8, 20, WOOD_DARK, INK, 1.2),
+        rect(146, 283 + t, 12, 78 - t, WOOD_DARK, INK, 1.5),
+        rect(386, 283 + t, 12, 78 - t, WOOD_DARK, INK, 1.5),
+        rect(170, 283 + t, 8, 20, WOOD_DARK, INK, 1.2),
+        rect(366, 283 + t, 8, 20, WOOD_DARK, INK, 1.2),
         # top and front edge
-        poly([(160, 248), (384, 248), (404, 272), (140, 272)], WOOD_LIGHT, INK, 1.6),
-        rect(140, 272, 264, 12, WOOD, INK, 1.6),
-        line(142, 274, 402, 274, "#e0ae78", 1),
+        poly([(160, 248 + t), (384, 248 + t), (404, 272 + t), (140, 272 + t)], WOOD_LIGHT, INK, 1.6),
+        rect(140, 272 + t, 264, 12, WOOD, INK, 1.6),
+        line(142, 274 + t, 402, 274 + t, "#e0ae78", 1),
     ]
-    for y, a, b in [(254, 172, 250), (259, 300, 372), (265, 160, 230), (266, 320, 392),
-                    (262, 238, 300)]:
-        out.append(path(f"M{a},{y} Q{(a + b) / 2},{y - 2} {b},{y}", stroke="#b17a45", sw=1))
-    out.append(ellipse(352, 256, 9, 2.5, "none", "#b17a45", 1))
-    out.append(ellipse(190, 262, 8, 2.4, "#a46a36", opacity=0.35))   # a ring from a bottle
+    for y, a, b in [(255, 172, 250), (260, 300, 372), (266, 160, 230), (267, 320, 392),
+                    (263, 238, 300)]:
+        out.append(path(f"M{a},{y + t} Q{(a + b) / 2},{y + t - 2} {b},{y + t}", stroke="#b17a45", sw=1))
+    out.append(ellipse(352, 257 + t, 9, 2.5, "none", "#b17a45", 1))
+    out.append(ellipse(190, 263 + t, 8, 2.4, "#a46a36", opacity=0.35))   # a ring from a bottle
     return g(*out, id="table")
 
 
 # ================================================================ the pet
 
-HEAD = (272, 207)            # centre of the upright head
+HEAD = (272, 199)            # centre of the upright head
+HEAD_S = 0.9                 # its scale
 S_BOTTLE = (214, 242)        # shoulder on the bottle side (his right)
 E_BOTTLE = (226, 264)        # elbow resting on the table
 S_CIG = (330, 242)           # shoulder on the cigarette side (his left)
 E_CIG = (290, 258)
-BOTTLE_IDLE = (224, 268, 0)  # bottom centre and rotation of the bottle
-BOTTLE_DRINK = (221, 197, 120)
+BOTTLE_IDLE = (224, 268, 0, 1.12)   # bottom centre, rotation and scale of the bottle
+DRINK_MOUTH = (-13, 20)      # where the lips close round the bottle, in head coordinates
+DRINK_TILT = 127             # the bottle's rotation when he drinks
+DRINK_ALONG = 0.92           # its length then, turned a little towards the viewer
 
 
 def body_back():
@@ -340,13 +347,21 @@ def body_back():
              "#3a2516", INK, 1.5),
         line(238, 352, 246, 351, "#6b4a30", 1.2),
         line(300, 351, 308, 352, "#6b4a30", 1.2),
-        # torso in the yellow shirt
-        path("M204,262 L206,246 Q210,228 238,226 L306,226 Q336,228 340,246 L342,262 Z",
+        # torso in the yellow shirt, a round belly pressing against the table
+        path("M202,268 L204,248 Q207,226 238,222 L306,222 Q338,226 341,248 L343,268 Z",
              SHIRT, INK, 1.6),
-        path("M212,246 Q214,236 226,232", stroke=SHIRT_SHADE, sw=2.5),
-        path("M332,246 Q330,236 318,232", stroke=SHIRT_SHADE, sw=2.5),
-        # a stain on the shirt
-        ellipse(318, 240, 4, 2.5, "#c49a1a", opacity=0.6),
+        path("M236,268 Q234,250 250,244 Q272,238 294,244 Q310,250 308,268",
+             SHIRT_SHADE, sw=0, opacity=0.45),
+        path("M240,256 Q256,244 272,243 Q288,244 304,256", stroke="#fbe27a", sw=2.5),
+        path("M211,246 Q213,234 226,229", stroke=SHIRT_SHADE, sw=2.5),
+        path("M333,246 Q331,234 318,229", stroke=SHIRT_SHADE, sw=2.5),
+        # the open collar under the chin
+        path("M252,224 L272,243 L292,224", "#fbe27a", INK, 1.5),
+        path("M262,224 L272,234 L282,224 Z", SKIN_SHADE, sw=0),
+        # buttons and a stain on the shirt
+        circle(272, 250, 1.6, "#fff3b0", INK, 0.8),
+        ellipse(314, 246, 4, 2.5, "#c49a1a", opacity=0.6),
+        ellipse(252, 252, 3, 2, "#c49a1a", opacity=0.5),
     ]
     return g(*out, id="body")
 
@@ -363,8 +378,11 @@ def hand(cx, cy, rot=0, s=1.0):
     return g(body, transform=f"translate({n(float(cx))},{n(float(cy))}) rotate({n(float(rot))}) scale({n(s)})")
 
 
-def bottle(bx, by, rot, s=1.0, label=True):
-    """Green beer bottle, bottom centre at (bx, by), neck pointing up before rotation."""
+def bottle(bx, by, rot, s=1.0, label=True, along=None):
+    """Green beer bottle, bottom centre at (bx, by), neck pointing up before rotation.
+
+    along, if given, scales its length apart from its width (a bottle turned
+    a little towards the viewer looks shorter)."""
     out = [
         path("M-8,-1 L-8,-28 Q-8,-33 -4,-37 L-3.5,-45 L3.5,-45 L4,-37 Q8,-33 8,-28 L8,-1 "
              "Q8,0 7,0 L-7,0 Q-8,0 -8,-1 Z", "url(#glass)", INK, 1.5),
@@ -376,7 +394,8 @@ def bottle(bx, by, rot, s=1.0, label=True):
         out += [rect(-8, -22, 16, 12, "#f1e6c2", INK, 1),
                 ellipse(0, -16, 4.5, 3.2, "#c8302a"),
                 rect(-8, -34.5, 0.1, 0.1, "none")]
-    return g(*out, transform=f"translate({n(float(bx))},{n(float(by))}) rotate({n(float(rot))}) scale({n(s)})")
+    sc = n(s) if along is None else f"{n(s)},{n(along)}"
+    return g(*out, transform=f"translate({n(float(bx))},{n(float(by))}) rotate({n(float(rot))}) scale({sc})")
 
 
 def cigarette(x1, y1, x2, y2, glow=False, sw=3.2):
@@ -440,9 +459,10 @@ def eye(cx, cy, mode, sick=False):
         out.append(path(f"M{cx + a},{cy + b} L{cx + c},{cy + d_} L{cx + e},{cy + f}",
                         stroke="#d62a2a", sw=0.9))
     py = cy + (3 if mode == "droopy" else 1.5)
-    out.append(circle(cx + (1 if cx < 0 else -1), py, 3.6, "#5b3a1c"))
-    out.append(circle(cx + (1 if cx < 0 else -1), py, 1.8, "#000"))
-    out.append(circle(cx + (0 if cx < 0 else -2), py - 1.2, 0.9, "#fff"))
+    px = cx + (1 if cx < 0 else -1)
+    out.append(circle(px, py, 3.6, "#5b3a1c"))
+    out.append(circle(px, py, 1.8, "#000"))
+    out.append(circle(px - (1 if cx < 0 else 1), py - 1.2, 0.9, "#fff"))
     lid = 3 if mode == "droopy" else 0
     # heavy upper lid, following the top of the eye
     skin = SKIN_SICK if sick else SKIN
@@ -540,8 +560,8 @@ def mouth(mode):
                 ellipse(-1, 16, 6.5, 3, "#e0605a")]
     if mode == "smoke":
         return [ellipse(-6, 10, 5, 3.5, "#b05a4a", INK, 1.5)]
-    if mode == "drink":
-        return [ellipse(-10, 11, 5.5, 4, "#b05a4a", INK, 1.5)]
+    if mode == "drink":      # lips pursed round the bottle's neck, drawn over the bottle
+        return []
     if mode == "sleep":
         return [ellipse(-2, 14, 6, 4.5, "#5a1410", INK, 1.5),
                 path("M-5,18 Q-7,24 -4,27 Q-1,24 -3,18 Z", "#cfe8ff", "#7a9ab8", 0.8)]
@@ -557,6 +577,71 @@ def mouth(mode):
         return [path("M-13,16 Q0,13 13,16", stroke=INK, sw=2),
                 path("M6,16.5 Q7,21 10,19", stroke=INK, sw=1.4)]
     return []
+
+
+def bowed_head(rot, bubble=False):
+    """The sleeping head, bowed forward onto the arms and rolled by rot degrees.
+
+    Local coordinates as head(): the eyes and the nose sit lower, more of the
+    crown shows, and the tufts of hair hang towards the floor."""
+    rx, ry = 41, 43
+    gx, gy = math.sin(math.radians(rot)), math.cos(math.radians(rot))   # "down" in the head
+    out = []
+    for sx in (-1, 1):
+        out.append(ellipse(sx * 39, -7, 6, 10, SKIN, INK, 1.5))
+        out.append(path(f"M{sx * 40},{-13} Q{sx * 43},{-7} {sx * 39.5},{-1}", stroke=SKIN_SHADE, sw=1.5))
+    out.append(ellipse(0, 0, rx, ry, SKIN, INK, 1.6))
+    out.append(path("M-36,16 Q-30,42 0,43 Q30,42 36,16 Q24,26 0,24 Q-24,26 -36,16 Z",
+                    "#6d6a68", sw=0, opacity=0.16))
+    out.append(ellipse(-25, 10, 8, 5, "#e88870", opacity=0.5))
+    out.append(ellipse(25, 10, 8, 5, "#e88870", opacity=0.5))
+    # hair: the crown seen from a little above, tufts hanging down
+    base = []
+    for i in range(13):
+        a = math.radians(188 + 164 * i / 12)
+        base.append((rx * 1.0 * math.cos(a), ry * 1.0 * math.sin(a)))
+    d = f"M{n(float(base[0][0]))},{n(float(base[0][1]))}"
+    for i in range(len(base) - 1):
+        (x1, y1), (x2, y2) = base[i], base[i + 1]
+        mx, my = (x1 + x2) / 2, (y1 + y2) / 2
+        m = math.hypot(mx, my)
+        ox, oy = mx / m, my / m
+        hang = 5 + 6 * abs(ox)        # tufts at the sides hang more
+        tx, ty = mx + ox * 7 + gx * hang, my + oy * 7 + gy * hang
+        d += (f" Q{n(mx + ox * 9)},{n(my + oy * 9)} {n(tx)},{n(ty)}"
+              f" Q{n(mx + ox * 1)},{n(my + oy * 1)} {n(float(x2))},{n(float(y2))}")
+    # fringe over the forehead, from right to left, tufts pointing down
+    fringe = [(39, -12), (33, -16), (26, -8), (20, -17), (12, -6), (5, -16), (-3, -5),
+              (-10, -16), (-17, -7), (-24, -17), (-31, -9), (-36, -16), (-40.5, -7)]
+    for x, y in fringe:
+        d += f" L{n(float(x + gx * 3))},{n(float(y))}"
+    d += " Z"
+    out.append(path(d, HAIR, INK, 1.6))
+    out.append(path("M-26,-30 Q-20,-24 -18,-17 M-6,-36 Q-4,-28 -4,-20 M12,-36 Q11,-28 9,-21 "
+                    "M28,-30 Q25,-24 24,-18", stroke=HAIR_DARK, sw=1.6))
+    # closed eyes under relaxed brows
+    for ex in (-19, 19):
+        out.append(path(f"M{ex - 10},{2} Q{ex},{9} {ex + 10},{2}", stroke=INK, sw=2.2))
+        out.append(path(f"M{ex - 8},{12} Q{ex},{15} {ex + 8},{12}", stroke=SKIN_SHADE, sw=1.3))
+        for k in (-5, 0, 5):
+            out.append(line(ex + k, 7 - abs(k) * 0.3, ex + k * 1.15, 10.5, INK, 1.1))
+    # mouth hanging open, mostly hidden behind the arms
+    out.append(ellipse(-3, 32, 6, 4.5, "#5a1410", INK, 1.5))
+    # the big red nose, squashed a little
+    out.append(ellipse(-1, 16, 13, 11.5, "url(#nose)", INK, 1.5))
+    out.append(ellipse(-5, 11, 3.5, 2.4, "#ffd0c8", opacity=0.85))
+    out.append(ellipse(-6, 23, 2.2, 1.3, "#7a1010"))
+    out.append(ellipse(4, 23, 2.2, 1.3, "#7a1010"))
+    return out
+
+
+def head_point(x, y):
+    """Scene point of a point given in the upright head's local coordinates."""
+    return HEAD[0] + x * HEAD_S, HEAD[1] + y * HEAD_S
+
+
+def upright_head(**kw):
+    return head_at(HEAD[0], HEAD[1], 0, HEAD_S, **kw)
 
 
 def head_at(cx, cy, rot=0, s=1.0, **kw):
@@ -576,8 +661,7 @@ def wisp(x, y):
 
 
 def bottle_arm_idle():
-    bx, by, rot = BOTTLE_IDLE
-    return [bottle(bx, by, rot), arm([S_BOTTLE, E_BOTTLE, (237, 256)]), hand(236, 255, 200)]
+    return [bottle(*BOTTLE_IDLE), arm([S_BOTTLE, E_BOTTLE, (237, 256)]), hand(236, 255, 200)]
 
 
 def cig_arm_idle():
@@ -586,12 +670,12 @@ def cig_arm_idle():
 
 
 def pose_idle():
-    return head_at(*HEAD, mode="idle"), bottle_arm_idle() + cig_arm_idle(), []
+    return upright_head(mode="idle"), bottle_arm_idle() + cig_arm_idle(), []
 
 
 def pose_blow(cloud):
-    trail = [(258, 217), (247, 216), (236, 214), (226, 209), (219, 200), (218, 190),
-             (222, 180), (218, 170), (214, 162)]
+    trail = [(260, 210), (250, 209), (239, 207), (229, 203), (221, 195), (218, 186),
+             (221, 177), (218, 168), (214, 161)]
     if not cloud:
         smoke = [path(smooth_path(trail), stroke="#e6e6e6", sw=6, opacity=0.35),
                  path(smooth_path(trail), stroke="#f4f4f4", sw=2.2, opacity=0.85)]
@@ -603,7 +687,7 @@ def pose_blow(cloud):
             smoke.append(circle(cx, cy, r, "url(#puffWhite)"))
         smoke.append(path("M220,178 Q227,171 235,175 M226,190 Q232,186 238,189 M238,166 Q244,161 250,164",
                           stroke="#ffffff", sw=1.4, opacity=0.75))
-    return head_at(*HEAD, mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
+    return upright_head(mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
 
 
 def pose_burp():
@@ -613,31 +697,42 @@ def pose_burp():
              "#ffffff", INK, 1.4),
         el("text", "Rülps", x="304.5", y="167.5", font_family="DejaVu Sans", font_size="9.5",
            font_weight="bold", text_anchor="middle", fill="#000000"),
-        path("M244,214 L237,212 M244,219 L236,220 M246,224 L240,228", stroke=INK, sw=1.3),
+        path("M250,206 L243,204 M249,211 L241,212 M251,216 L245,220", stroke=INK, sw=1.3),
     ]
-    return head_at(*HEAD, mode="burp"), bottle_arm_idle() + cig_arm_idle(), bubble
+    return upright_head(mode="burp"), bottle_arm_idle() + cig_arm_idle(), bubble
 
 
 def pose_smoke():
     front = bottle_arm_idle() + [
-        arm([S_CIG, E_CIG, (283, 232)]),
-        cigarette(263, 218, 291, 224, glow=True),
-        hand(280, 226, 250),
-        path("M292,219 C296,214 292,209 296,204 C299,200 296,196 298,192",
+        arm([S_CIG, E_CIG, (285, 225)]),
+        cigarette(265, 211, 293, 217, glow=True),
+        hand(282, 219, 250),
+        path("M294,212 C298,207 294,202 298,197 C301,193 298,189 300,185",
              stroke="#d8d8d8", sw=1.6, opacity=0.8),
     ]
-    return head_at(*HEAD, mode="smoke"), front, []
+    return upright_head(mode="smoke"), front, []
 
 
 def pose_drink():
-    bx, by, rot = BOTTLE_DRINK
+    mx, my = head_point(*DRINK_MOUTH)
+    a = math.radians(DRINK_TILT)
+    ux, uy = math.sin(a), -math.cos(a)             # from the bottle's bottom to its mouth
+    s, along = BOTTLE_IDLE[3], DRINK_ALONG
+    bx, by = mx - ux * 47 * along, my - uy * 47 * along   # the neck reaches into the lips
+    hx, hy = bx + ux * 17 * along, by + uy * 17 * along   # the fist round the belly of the bottle
+    lips = f"translate({n(mx)},{n(my)}) rotate({DRINK_TILT - 90})"
     front = [
-        arm([S_BOTTLE, E_BOTTLE, (236, 212)]),
-        bottle(bx, by, rot),
-        hand(236, 206, 290),
-        path("M254,226 Q255,231 253,234", stroke="#5ab0e0", sw=1.6),
+        # the open mouth behind the neck, then the bottle, then the lower lip over its end
+        g(ellipse(0, 0, 5, 7, "#c0604f", INK, 1.5), ellipse(0.5, 0, 2.5, 4.5, "#4a0e0a"), transform=lips),
+        arm([S_BOTTLE, E_BOTTLE, (hx - 4, hy + 9)]),
+        bottle(bx, by, DRINK_TILT, s, along=along),
+        hand(hx, hy, DRINK_TILT + 90 + 180, 1.05),
+        g(path("M-1,-6.5 Q4.5,-5 5,0 Q4.5,5 -1,6.5 Q2,0 -1,-6.5 Z", "#c0604f", INK, 1.3), transform=lips),
+        path(f"M{n(mx + 5)},{n(my + 4)} Q{n(mx + 7)},{n(my + 9)} {n(mx + 5.5)},{n(my + 12)}",
+             stroke="#5ab0e0", sw=1.6),
+        ellipse(mx + 5.5, my + 14, 1.6, 2.2, "#7cc4ee", "#3a86b8", 0.6),
     ] + cig_arm_idle()
-    return head_at(*HEAD, mode="drink"), front, []
+    return upright_head(mode="drink"), front, []
 
 
 def letter_z(x, y, w, h, fill="#24307a"):
@@ -646,16 +741,44 @@ def letter_z(x, y, w, h, fill="#24307a"):
     return poly([(x + a, y + b) for a, b in p], fill, "#ffffff", 1.2)
 
 
+SLEEP_HEAD = (279, 224, 14, 0.9)      # centre, roll and scale of the head on the arms
+
+
 def pose_sleep(two):
-    front = bottle_arm_idle() + [
-        arm([S_CIG, E_CIG, (264, 255)]),
-        hand(260, 254, 180),
-        cigarette(264, 258, 284, 257),
-        head_at(278, 221, 84, 0.95, mode="sleep", eyes="sleep"),
-    ]
-    zs = [letter_z(300, 153, 14, 16)] if not two else [letter_z(286, 162, 10, 12),
-                                                          letter_z(308, 151, 16, 18)]
-    return "", front, zs
+    hx, hy, rot, sc = SLEEP_HEAD
+
+    def at(x, y):   # scene point of a point on the sleeping head
+        a = math.radians(rot)
+        return (hx + sc * (x * math.cos(a) - y * math.sin(a)),
+                hy + sc * (x * math.sin(a) + y * math.cos(a)))
+
+    # the back, hunched up behind the bowed head
+    behind = g(path("M229,226 Q232,206 260,202 L290,202 Q320,206 325,226 Z", SHIRT, sw=0),
+               path("M229,226 Q232,206 260,202 L290,202 Q320,206 325,226", stroke=INK, sw=1.6),
+               path("M262,203 Q276,212 292,203", stroke=SHIRT_SHADE, sw=2.5),
+               path("M236,222 Q240,211 252,207", stroke=SHIRT_SHADE, sw=2.5))
+    front = [bottle(*BOTTLE_IDLE),
+             g(*bowed_head(rot), transform=f"translate({hx},{hy}) rotate({rot}) scale({sc})"),
+             # his left forearm folded under the head, the right one in front of it
+             arm([S_CIG, E_CIG, (262, 250), (250, 249)]),
+             hand(248, 249, 190),
+             arm([S_BOTTLE, E_BOTTLE, (237, 256), (262, 252), (300, 253)]),
+             hand(303, 253, 10),
+             # the cigarette burns down on the table
+             cigarette(306, 262, 324, 260),
+             path("M325,258 C329,253 323,249 327,244 C330,240 326,236 328,232",
+                  stroke="#d8d8d8", sw=1.3, opacity=0.7)]
+    mx, my = at(-3, 32)
+    front.append(path(f"M{n(mx - 2)},{n(my - 6)} Q{n(mx - 4)},{n(my)} {n(mx - 1)},{n(my + 2)} "
+                      f"Q{n(mx + 2)},{n(my)} {n(mx)},{n(my - 6)} Z", "#cfe8ff", "#7a9ab8", 0.8))
+    if not two:
+        zs = [letter_z(306, 166, 13, 15)]
+    else:
+        nx, ny = at(-6, 24)
+        zs = [letter_z(300, 176, 10, 12), letter_z(313, 152, 16, 18),
+              circle(nx - 8, ny + 4, 8, "#dff2ff", "#6a8aa8", 1, opacity=0.8),
+              ellipse(nx - 10.5, ny + 0.5, 2.2, 1.4, "#ffffff")]
+    return behind, front, zs
 
 
 # ---------------------------------------------------------------- smoke haze
