@@ -692,10 +692,10 @@ def pose_blow(cloud):
 
 def pose_burp():
     bubble = [
-        path("M290,154 L319,154 Q322,154 322,157 L322,171 Q322,174 319,174 L297,174 "
-             "L286,182 L290,174 Q287,174 287,171 L287,157 Q287,154 290,154 Z",
+        path("M293,153 L320,153 Q323,153 323,156 L323,168 Q323,171 320,171 L303,171 "
+             "L297,178 L298,171 L293,171 Q290,171 290,168 L290,156 Q290,153 293,153 Z",
              "#ffffff", INK, 1.4),
-        el("text", "Rülps", x="304.5", y="167.5", font_family="DejaVu Sans", font_size="9.5",
+        el("text", "Rülps", x="306.5", y="165.5", font_family="DejaVu Sans", font_size="9.5",
            font_weight="bold", text_anchor="middle", fill="#000000"),
         path("M250,206 L243,204 M249,211 L241,212 M251,216 L245,220", stroke=INK, sw=1.3),
     ]
@@ -772,12 +772,12 @@ def pose_sleep(two):
     front.append(path(f"M{n(mx - 2)},{n(my - 6)} Q{n(mx - 4)},{n(my)} {n(mx - 1)},{n(my + 2)} "
                       f"Q{n(mx + 2)},{n(my)} {n(mx)},{n(my - 6)} Z", "#cfe8ff", "#7a9ab8", 0.8))
     if not two:
-        zs = [letter_z(306, 166, 13, 15)]
+        zs = [letter_z(305, 160, 16, 18)]
     else:
         nx, ny = at(-6, 24)
         zs = [letter_z(300, 176, 10, 12), letter_z(313, 152, 16, 18),
-              circle(nx - 8, ny + 4, 8, "#dff2ff", "#6a8aa8", 1, opacity=0.8),
-              ellipse(nx - 10.5, ny + 0.5, 2.2, 1.4, "#ffffff")]
+              circle(nx - 5, ny + 6, 7.5, "#e4f4ff", "#5a7a98", 1, opacity=0.75),
+              ellipse(nx - 7.5, ny + 3, 2.2, 1.4, "#ffffff")]
     return behind, front, zs
 
 
