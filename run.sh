@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
-                libqt6svg6 fonts-liberation fonts-dejavu-core)
+                libqt6svg6 libxcb1-dev fonts-liberation fonts-dejavu-core)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
 
 install_missing() {

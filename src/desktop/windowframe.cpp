@@ -2,6 +2,7 @@
 
 #include "geometry.h"
 #include "picturestore.h"
+#include "x11hints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@ WindowFrame::WindowFrame(ui::Window &window, std::function<void()> afterEvent)
     const ui::Frame &frame = window.frame();
     // A narrow title bar with the close control only; windows that are not
     // in the task bar are tool windows.
+    m_inTaskBar = frame.inTaskBar;
     Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Tool;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
@@ -79,6 +81,8 @@ void WindowFrame::showCentred()
     if (!m_placed) {
         m_placed = true;
         adjustSize();
+        if (!m_inTaskBar)
+            keepOutOfTaskBar(*this);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect placed(QPoint(0, 0), size());
             placed.moveCenter(screen->availableGeometry().center());

@@ -33,6 +33,7 @@ private:
     FormCanvas *m_canvas;
     bool m_attached = true;
     bool m_placed = false;
+    bool m_inTaskBar = false;
 };
 
 } // namespace zb::desktop
