@@ -31,10 +31,14 @@ xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
 
 void keepOutOfTaskBar(QWidget &window)
 {
-    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    // Only the xcb platform talks to a window manager; the offscreen one
+    // may still answer as an X11 application, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    xcb_connection_t *connection = x11->connection();
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
     // Set before the window is mapped; Qt keeps states it finds there when
     // it adds its own.
     const xcb_atom_t states[] = { atomNamed(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
