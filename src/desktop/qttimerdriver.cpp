@@ -16,24 +16,13 @@ QtTimerDriver::~QtTimerDriver()
 void QtTimerDriver::attach(ui::Timer &timer)
 {
     auto *qtimer = new QTimer;
-    // The game's ticks are a second or more apart, and a few milliseconds
-    // of slack let the system bundle their wake-ups. The short vomit step
-    // keeps its precision.
-    qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
-    qtimer->setInterval(timer.interval());
-    connect(qtimer, &QTimer::timeout, this, [this, &timer, qtimer] {
-        // A window's handlers may be wired after its timers started: a
-        // timer that turns out to run on input changes stops here for good.
-        if (timer.runsOnInputChange()) {
-            qtimer->stop();
-            return;
-        }
+    connect(qtimer, &QTimer::timeout, this, [this, &timer] {
         timer.tick();
         if (m_afterEvent)
             m_afterEvent();
     });
     m_timers.insert(&timer, qtimer);
-    qtimer->start();
+    restart(timer);
 }
 
 void QtTimerDriver::detach(ui::Timer &timer)
@@ -48,16 +37,24 @@ void QtTimerDriver::detach(ui::Timer &timer)
 
 bool QtTimerDriver::isCounting(const ui::Timer &timer) const
 {
-    const QTimer *qtimer = m_timers.value(const_cast<ui::Timer *>(&timer));
+    const QTimer *qtimer = m_timers.value(&timer);
     return qtimer && qtimer->isActive();
 }
 
 void QtTimerDriver::restart(ui::Timer &timer)
 {
-    if (QTimer *qtimer = m_timers.value(&timer); qtimer && !timer.runsOnInputChange()) {
-        qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
-        qtimer->start(timer.interval());
+    QTimer *qtimer = m_timers.value(&timer);
+    if (!qtimer)
+        return;
+    if (timer.runsOnInputChange()) {
+        qtimer->stop();
+        return;
     }
+    // The game's ticks are a second or more apart, and a few milliseconds
+    // of slack let the system bundle their wake-ups. The short vomit step
+    // keeps its precision.
+    qtimer->setTimerType(timer.interval() >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+    qtimer->start(timer.interval());
 }
 
 } // namespace zb::desktop

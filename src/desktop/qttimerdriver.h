@@ -11,9 +11,9 @@ class QTimer;
 
 namespace zb::desktop {
 
-// Backs the model's timers with QTimers. Timers whose handler already runs
-// whenever its inputs change get no QTimer at all, so the idle game wakes
-// up only for the clock, the simulation and the smoke.
+// Backs the model's timers with QTimers. The QTimer of a timer whose handler
+// already runs whenever its inputs change stands still, so the idle game
+// wakes up only for the clock, the simulation and the smoke.
 class QtTimerDriver : public QObject, public ui::TimerDriver {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
 
 private:
     std::function<void()> m_afterEvent;
-    QHash<ui::Timer *, QTimer *> m_timers;
+    QHash<const ui::Timer *, QTimer *> m_timers;
 };
 
 } // namespace zb::desktop

@@ -154,6 +154,14 @@ Timer::Timer(Window &owner, QString name, int intervalMs)
     owner.registerTimer(*this);
 }
 
+void Timer::setRunsOnInputChange(bool on)
+{
+    m_runsOnInputChange = on;
+    // Its handlers may be wired after the window's timers started.
+    if (m_driver)
+        m_driver->restart(*this);
+}
+
 void Timer::setInterval(int ms)
 {
     m_interval = ms;

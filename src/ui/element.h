@@ -201,7 +201,8 @@ public:
     virtual ~TimerDriver() = default;
     virtual void attach(Timer &timer) = 0;
     virtual void detach(Timer &timer) = 0;
-    // The interval changed: the countdown starts again from now.
+    // The interval changed, or whether the timer needs its periodic ticks:
+    // the countdown starts again from now.
     virtual void restart(Timer &timer) = 0;
 };
 
@@ -224,7 +225,7 @@ public:
     // A timer whose handler also runs whenever one of its inputs changes
     // needs no periodic wake-up from a driver that wants to save power.
     bool runsOnInputChange() const { return m_runsOnInputChange; }
-    void setRunsOnInputChange(bool on) { m_runsOnInputChange = on; }
+    void setRunsOnInputChange(bool on);
 
     void setDriver(TimerDriver *driver) { m_driver = driver; }
 
