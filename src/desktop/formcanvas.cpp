@@ -44,23 +44,20 @@ Qt::Alignment toQt(ui::Align align)
 }
 
 // A single border: a sunken frame two pixels wide along the inside of the
-// box.
+// box, whose last column and row are the box's own (QRect::right() and
+// bottom() are the last pixel). The lines are filled pixel strips, so they
+// fall on the same device pixels as the fill at every ratio.
 void drawSunkenFrame(QPainter &painter, const QRect &box)
 {
-    const QRect outer = box.adjusted(0, 0, -1, -1);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(Qt::white);
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(QColor(212, 208, 200));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    const auto lines
+        = [&painter](const QRect &edge, const QColor &topLeft, const QColor &bottomRight) {
+              painter.fillRect(QRect(edge.left(), edge.top(), edge.width(), 1), topLeft);
+              painter.fillRect(QRect(edge.left(), edge.top(), 1, edge.height()), topLeft);
+              painter.fillRect(QRect(edge.left(), edge.bottom(), edge.width(), 1), bottomRight);
+              painter.fillRect(QRect(edge.right(), edge.top(), 1, edge.height()), bottomRight);
+          };
+    lines(box, QColor(128, 128, 128), Qt::white);
+    lines(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
 
 } // namespace
