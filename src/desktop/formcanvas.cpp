@@ -175,8 +175,13 @@ void FormCanvas::createWidgets()
             setTabOrder(previous, widget);
         previous = widget;
     }
-    if (first)
+    if (first) {
         first->setFocus(Qt::OtherFocusReason);
+        // As when Tab brings the focus there: what the player types first
+        // replaces the text the box opens with.
+        if (auto *edit = qobject_cast<QLineEdit *>(first))
+            edit->selectAll();
+    }
 }
 
 void FormCanvas::syncWidget(const ui::Element &element)
