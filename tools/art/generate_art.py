@@ -48,6 +48,7 @@ VOMIT_DARK = "#5f8a1a"
 VOMIT_LIGHT = "#c3e06a"
 SMOKE = "#e9e9e6"         # fresh smoke, just blown out
 SMOKE_OLD = "#d3d5da"     # smoke that has hung in the room a while
+SMOKE_BLUE = "#c8d0df"    # the bluish haze on top of it
 SMOKE_EDGE = "#9c9ea4"    # the soft outline of every puff
 BEER = "#e3a22e"
 BEER_DARK = "#94600f"
@@ -687,9 +688,10 @@ def cloud(puffs, fill, sw=1.2, curls=()):
     """Smoke as the cartoon draws it: round puffs with a soft grey outline.
 
     Every puff is outlined first and filled afterwards, so that only the
-    outline of the whole cloud remains; curls add a little life inside."""
-    out = [circle(cx, cy, r, "none", SMOKE_EDGE, 2 * sw) for cx, cy, r in puffs]
-    out += [circle(cx, cy, r, fill) for cx, cy, r in puffs]
+    outline of the whole cloud remains; curls add a little life inside. A
+    puff may bring a fill of its own as a fourth value."""
+    out = [circle(p[0], p[1], p[2], "none", SMOKE_EDGE, 2 * sw) for p in puffs]
+    out += [circle(p[0], p[1], p[2], p[3] if len(p) > 3 else fill) for p in puffs]
     out += [path(d, stroke="#ffffff", sw=1.1, opacity=0.7) for d in curls]
     return out
 
@@ -853,11 +855,11 @@ def haze(seed):
         if rnd.random() < 0.7:
             r2 = rnd.uniform(4.5, 7)
             cy2 = max(cy - r - r2 * 0.2, y0 + r2 + 1.5)
-            puffs.append((x + rnd.uniform(-3, 3), cy2, r2))
+            puffs.append((x + rnd.uniform(-3, 3), cy2, r2, SMOKE_BLUE))
         x += rnd.uniform(9, 13)
-    puffs = [(min(max(cx, x0 + r + 1.5), x1 - r - 1.5), cy, r) for cx, cy, r in puffs]
+    puffs = [(min(max(p[0], x0 + p[2] + 1.5), x1 - p[2] - 1.5),) + p[1:] for p in puffs]
     curls = []
-    for cx, cy, r in puffs[1::3]:
+    for cx, cy, r, *_ in puffs[1::3]:
         curls.append(f"M{n(cx - r * 0.6)},{n(cy - r * 0.1)} Q{n(cx - r * 0.1)},{n(cy - r * 0.7)} "
                      f"{n(cx + r * 0.5)},{n(cy - r * 0.3)}")
     return g(*cloud(puffs, SMOKE_OLD, sw=1.1, curls=curls), id="haze")
