@@ -226,6 +226,44 @@ private slots:
                            .arg(border.where.y())));
     }
 
+    // The ambient smoke lies below the sleeping and burping pictures: where
+    // they cover it, the haze must not reach, or it would end there in a
+    // hard straight edge while they show.
+    void theHazeStaysClearOfThePatchesAboveIt_data()
+    {
+        QTest::addColumn<QString>("smoke");
+        QTest::addColumn<QRect>("covered");
+        QTest::addColumn<qreal>("ratio");
+        ui::Form1 form;
+        const auto &elements = form.elements();
+        for (const ui::Picture *smoke : { &form.imgRauch1, &form.imgRauch2 }) {
+            const QRect haze = desktop::toPixels(smoke->box());
+            for (auto it = elements.begin(); *it != smoke; ++it) {
+                const auto *above = dynamic_cast<const ui::Picture *>(*it);
+                const QRect box = above ? desktop::toPixels(above->box()) : QRect();
+                if (above && above != &form.imgRauch1 && box.intersects(haze))
+                    for (qreal ratio : { 1.0, 1.5, 2.0 })
+                        QTest::addRow("%s under %s@%gx", qPrintable(smoke->name()),
+                            qPrintable(above->name()), ratio)
+                            << smoke->picture() << (box & haze) << ratio;
+            }
+        }
+    }
+    void theHazeStaysClearOfThePatchesAboveIt()
+    {
+        QFETCH(QString, smoke);
+        QFETCH(QRect, covered);
+        QFETCH(qreal, ratio);
+        const QRect pixels = desktop::Placement::of(covered, ratio).pixels;
+        const Difference haze = differenceFromBackground(artNamed(smoke), ratio,
+            [&pixels](const QImage &, int, int, QPoint at) { return pixels.contains(at); });
+        QVERIFY2(haze.worst <= 8,
+            qPrintable(QString("difference %1 at %2,%3")
+                           .arg(haze.worst)
+                           .arg(haze.where.x())
+                           .arg(haze.where.y())));
+    }
+
     // On the screen, too: a pose shown in the main window changes nothing
     // outside its patch, and nothing along its border beyond antialiasing,
     // wherever the canvas begins on the device.
