@@ -27,7 +27,9 @@ inline QColor toQColor(ui::Rgb rgb)
 }
 
 // Fonts of the original design that Linux systems lack, mapped to the
-// closest free ones.
+// closest free ones, and the design's standard font made the program's
+// font, so that the menu bar and the message boxes use the same family as
+// the windows.
 void installFontSubstitutions();
 
 } // namespace zb::desktop
