@@ -14,10 +14,10 @@ cd "$(dirname "$0")"
 here=$PWD
 
 play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
-               libqt6svg6 libxcb1-dev fonts-liberation)
+               qt6-wayland libqt6svg6 libxcb1-dev fonts-liberation)
 package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
-               weston qt6-wayland "${package_packages[@]}")
+               weston "${package_packages[@]}")
 
 say() { echo "run.sh: $*" >&2; }
 
@@ -33,9 +33,8 @@ install_missing() {
     local root=()
     if [ "$(id -u)" -ne 0 ]; then
         if ! can_sudo; then
-            say "these Debian packages are missing, and installing them needs root:"
-            echo "    ${missing[*]}" >&2
-            say "run as root (for example after 'su -'), then run './run.sh ${command}' again:"
+            say "Debian packages are missing and installing them needs root. Run this as root" \
+                "(e.g. after 'su -'), then './run.sh ${command}' again:"
             echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
             exit 1
         fi
