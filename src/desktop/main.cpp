@@ -1,12 +1,16 @@
 #include "geometry.h"
 #include "life/game.h"
+#include "platform.h"
 #include "shell.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    if (!zb::desktop::prepareWindowSystem())
+        return 1;
     QApplication app(argc, argv);
+    zb::desktop::keepFixedWindowsFixed(app);
     QApplication::setApplicationName(QStringLiteral("Zechbold"));
     QApplication::setApplicationVersion(QStringLiteral("1.01"));
     QApplication::setDesktopFileName(QStringLiteral("de.brezelwerk.Zechbold"));
