@@ -4,7 +4,9 @@
 #include <QPixmap>
 #include <QString>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,10 +16,16 @@ namespace zb::desktop {
 // ":/art/<name>.svg", rendered at the device pixel ratio of the widget
 // that shows it and kept for the next paint. A picture that is missing is
 // drawn as a plainly marked placeholder of the same size.
+//
+// The store belongs to the running application: it is made on first use
+// and ends when the application object is destroyed, before the fonts and
+// the window system go. A rendering still running then is waited for, and
+// the ones not yet begun are dropped.
 class PictureStore {
 public:
     static PictureStore &instance();
-    ~PictureStore();
+    PictureStore(const PictureStore &) = delete;
+    PictureStore &operator=(const PictureStore &) = delete;
 
     // The picture at its logical size in pixels, for a device pixel ratio.
     QPixmap picture(const QString &name, QSize logicalSize, qreal devicePixelRatio);
@@ -33,12 +41,26 @@ public:
     // is about to be shown finds them ready at its first paint.
     void prefetch(const std::vector<Request> &requests, qreal devicePixelRatio);
 
+    // Ends the store of the running application now, as its destruction
+    // does; the next use makes a new one.
+    static void release();
+
 private:
+    PictureStore() = default;
+    ~PictureStore();
     static QString keyOf(const QString &name, QSize logicalSize, qreal devicePixelRatio);
+    // Joins the workers that have rendered all they were given.
+    void joinFinishedWorkers();
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
 
     QHash<QString, QPixmap> m_cache;
     QHash<QString, std::shared_future<QImage>> m_rendering;
-    std::vector<std::thread> m_workers;
+    std::vector<Worker> m_workers;
+    std::atomic<bool> m_cancelled = false;
 };
 
 } // namespace zb::desktop
