@@ -10,6 +10,10 @@
 #include <memory>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#endif
+
 namespace zb::desktop {
 
 namespace {
@@ -34,10 +38,17 @@ void drawPlaceholder(QPainter &painter, const QString &name, QSize size)
     painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, name);
 }
 
-} // namespace
-
-namespace {
 PictureStore *runningStore = nullptr;
+
+// The workers can be told apart in a debugger and in the system's list of
+// threads.
+void nameThisThread()
+{
+#ifdef Q_OS_LINUX
+    pthread_setname_np(pthread_self(), PictureStore::workerName);
+#endif
+}
+
 } // namespace
 
 PictureStore &PictureStore::instance()
@@ -131,6 +142,7 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     joinFinishedWorkers();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, missing, promises, ratio, finished] {
+        nameThisThread();
         for (size_t i = 0; i < missing.size() && !m_cancelled; ++i)
             (*promises)[i].set_value(render(missing[i].name, missing[i].logicalSize, ratio));
         *finished = true;

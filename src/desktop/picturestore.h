@@ -38,8 +38,10 @@ public:
         QSize logicalSize;
     };
     // Starts rendering pictures on a worker thread, so that a window that
-    // is about to be shown finds them ready at its first paint.
+    // is about to be shown finds them ready at its first paint. The
+    // workers bear the name workerName.
     void prefetch(const std::vector<Request> &requests, qreal devicePixelRatio);
+    static constexpr const char *workerName = "Bildermaler";
 
     // Ends the store of the running application now, as its destruction
     // does; the next use makes a new one.
@@ -52,13 +54,12 @@ private:
     // Joins the workers that have rendered all they were given.
     void joinFinishedWorkers();
 
+    QHash<QString, QPixmap> m_cache;
+    QHash<QString, std::shared_future<QImage>> m_rendering;
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;
     };
-
-    QHash<QString, QPixmap> m_cache;
-    QHash<QString, std::shared_future<QImage>> m_rendering;
     std::vector<Worker> m_workers;
     std::atomic<bool> m_cancelled = false;
 };
