@@ -201,9 +201,19 @@ private slots:
     }
 
     // The second press of a double-click makes the double-click; its
-    // release is no second click.
+    // release is no second click, whether or not the platform hands over
+    // that press on its own as well.
+    void aDoubleClickIsOneClickAndADoubleClick_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("as Qt hands it to a widget")
+            << QStringList { "press", "release", "double", "release" };
+        QTest::newRow("with the second press handed over too")
+            << QStringList { "press", "release", "press", "double", "release" };
+    }
     void aDoubleClickIsOneClickAndADoubleClick()
     {
+        QFETCH(QStringList, events);
         PetFixture pet;
         ui::Form1 &form = *pet.form;
         int clicks = 0;
@@ -211,10 +221,14 @@ private slots:
         form.imgFlasche.onClick = [&clicks] { ++clicks; };
         form.imgFlasche.onDoubleClick = [&doubleClicks] { ++doubleClicks; };
         const QPoint at = centreOf(form.imgFlasche);
-        form.mousePress(at);
-        form.mouseRelease(at);
-        form.doubleClick(at);
-        form.mouseRelease(at);
+        for (const QString &event : events) {
+            if (event == "press")
+                form.mousePress(at);
+            else if (event == "release")
+                form.mouseRelease(at);
+            else
+                form.doubleClick(at);
+        }
         QCOMPARE(clicks, 1);
         QCOMPARE(doubleClicks, 1);
         // A release without a press clicks nothing either.
