@@ -128,8 +128,12 @@ void SingleInstance::listen()
 
 void SingleInstance::answer(QLocalSocket *socket)
 {
-    if (!socket->canReadLine())
+    if (!socket->canReadLine()) {
+        // Whatever this is, it is no later start of the game.
+        if (socket->bytesAvailable() > showRequest.size())
+            socket->abort();
         return;
+    }
     if (socket->readLine(64) == showRequest) {
         emit showRequested();
         socket->write(shownAnswer.data(), shownAnswer.size());
