@@ -2,6 +2,8 @@
 #include "life/game.h"
 #include "platform.h"
 #include "shell.h"
+#include "singleinstance.h"
+#include "terminationwatch.h"
 
 #include <QApplication>
 
@@ -19,9 +21,17 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     zb::desktop::installFontSubstitutions();
 
+    // One game per save folder: a second start shows the running one.
+    const QString saveDirectory = zb::life::SaveFiles::defaultDirectory();
+    zb::desktop::SingleInstance instance(saveDirectory);
+    if (!instance.claim())
+        return 0;
+    const zb::desktop::TerminationWatch termination;
+
     zb::desktop::Shell shell;
-    zb::life::Game game(
-        shell.windows(), zb::life::SaveFiles(zb::life::SaveFiles::defaultDirectory()));
+    QObject::connect(
+        &instance, &zb::desktop::SingleInstance::showRequested, [&shell] { shell.bringToFront(); });
+    zb::life::Game game(shell.windows(), zb::life::SaveFiles(saveDirectory));
     game.start();
     return QApplication::exec();
 }
