@@ -54,10 +54,9 @@ Form2::Form2(WindowSet &windows)
     wireHandlers(windows);
 }
 
-std::vector<Element *> Form2::tabOrder() const
+std::vector<Element *> Form2::tabOrder()
 {
-    auto *self = const_cast<Form2 *>(this);
-    return { &self->Picture1, &self->Command1 };
+    return { &Picture1, &Command1 };
 }
 
 void Form2::wireHandlers(WindowSet &windows)

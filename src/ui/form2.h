@@ -27,7 +27,7 @@ public:
     Label Label1;
 
     // The panel comes first, so it has the focus when the dialog opens.
-    std::vector<Element *> tabOrder() const override;
+    std::vector<Element *> tabOrder() override;
 
 private:
     void wireHandlers(WindowSet &windows);

@@ -80,10 +80,9 @@ Form3::Form3()
     , Label1(*this, "Label1", { 120, 240, 5295, 495 }, true, "Geburtsurkunde", title())
 { }
 
-std::vector<Element *> Form3::tabOrder() const
+std::vector<Element *> Form3::tabOrder()
 {
-    auto *self = const_cast<Form3 *>(this);
-    return { &self->txtName, &self->cmdEintragen, &self->Command1 };
+    return { &txtName, &cmdEintragen, &Command1 };
 }
 
 void Form3::fitMomentOfBirth()

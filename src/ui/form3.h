@@ -39,7 +39,7 @@ public:
     Label Label1;
 
     // Labels take no focus, so the name box has it when the dialog opens.
-    std::vector<Element *> tabOrder() const override;
+    std::vector<Element *> tabOrder() override;
 
     // Once the date and the time are written: the labels after a date or a
     // time longer than the design's move right as far as its text needs.

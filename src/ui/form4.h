@@ -15,7 +15,7 @@ public:
     Button Command2;
 
     // The label takes no focus, so "OK" has it when the dialog opens.
-    std::vector<Element *> tabOrder() const override;
+    std::vector<Element *> tabOrder() override;
 };
 
 } // namespace zb::ui

@@ -52,7 +52,7 @@ QList<Art> allArt()
         vomit->setTop(ui::Form1::closeUpTop);
     }
     for (const ui::Element *element : form.elements())
-        if (const auto *picture = dynamic_cast<const ui::Picture *>(element))
+        if (const auto *picture = ui::as<ui::Picture>(element))
             art.append({ picture->picture(), desktop::toPixels(picture->box()), true });
     return art;
 }
@@ -239,7 +239,7 @@ private slots:
         for (const ui::Picture *smoke : { &form.imgRauch1, &form.imgRauch2 }) {
             const QRect haze = desktop::toPixels(smoke->box());
             for (auto it = elements.begin(); *it != smoke; ++it) {
-                const auto *above = dynamic_cast<const ui::Picture *>(*it);
+                const auto *above = ui::as<ui::Picture>(*it);
                 const QRect box = above ? desktop::toPixels(above->box()) : QRect();
                 if (above && above != &form.imgRauch1 && box.intersects(haze))
                     for (qreal ratio : { 1.0, 1.5, 2.0 })

@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(found->parent() ? found->parent()->name() : QString(), parent);
         const std::optional<ui::Rgb> colour
             = foreColor < 0 ? std::nullopt : std::optional<ui::Rgb>(ui::Rgb(foreColor));
-        if (const auto *label = dynamic_cast<const ui::Label *>(found)) {
+        if (const auto *label = ui::as<ui::Label>(found)) {
             QCOMPARE(label->text(), text);
             QCOMPARE(label->look().font, font);
             QCOMPARE(label->look().foreColor, colour);
@@ -237,10 +237,10 @@ private slots:
             QCOMPARE(int(label->look().align), align);
             QVERIFY(!label->look().border);
             QVERIFY(!label->look().autoSize);
-        } else if (const auto *button = dynamic_cast<const ui::Button *>(found)) {
+        } else if (const auto *button = ui::as<ui::Button>(found)) {
             QCOMPARE(button->caption(), text);
             QCOMPARE(button->font(), font);
-        } else if (const auto *box = dynamic_cast<const ui::TextBox *>(found)) {
+        } else if (const auto *box = ui::as<ui::TextBox>(found)) {
             QCOMPARE(box->text(), text);
             QCOMPARE(box->font(), font);
             QCOMPARE(box->foreColor(), colour);
