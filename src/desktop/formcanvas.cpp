@@ -37,10 +37,10 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
 
 } // namespace
 
-FormCanvas::FormCanvas(ui::Window &window, std::function<void()> afterEvent, QWidget *parent)
+FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
     : QWidget(parent)
     , m_window(&window)
-    , m_afterEvent(std::move(afterEvent))
+    , m_enter(std::move(enter))
     , m_widgets(*this, window, [this](const std::function<void()> &handler) { handOver(handler); })
 {
     setFixedSize(toPixels(window.clientSize().width()), toPixels(window.clientSize().height()));
@@ -224,11 +224,8 @@ void FormCanvas::paintPanel(QPainter &painter, const ui::Panel &panel, const QRe
 
 void FormCanvas::handOver(const std::function<void()> &handler)
 {
-    if (!m_window)
-        return;
-    handler();
-    if (m_afterEvent)
-        m_afterEvent();
+    if (m_window)
+        m_enter(handler);
 }
 
 void FormCanvas::mouseMoveEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evententry.h"
 #include "ui/window.h"
 #include "widgetmirror.h"
 
@@ -18,8 +19,8 @@ namespace zb::desktop {
 class FormCanvas : public QWidget, public ui::WindowView {
     Q_OBJECT
 public:
-    // afterEvent runs after every event the canvas hands to the model.
-    FormCanvas(ui::Window &window, std::function<void()> afterEvent, QWidget *parent = nullptr);
+    // Mouse, keyboard and widget events reach the model through enter.
+    FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent = nullptr);
     ~FormCanvas() override;
 
     // The model window is gone; nothing is handed to it any more.
@@ -59,7 +60,7 @@ private:
     void handOver(const std::function<void()> &handler);
 
     ui::Window *m_window;
-    std::function<void()> m_afterEvent;
+    EventEntry m_enter;
     WidgetMirror m_widgets;
     // Every painted element as it is on screen.
     QHash<const ui::Element *, Look> m_onScreen;

@@ -240,11 +240,11 @@ private slots:
         } else if (const auto *button = ui::as<ui::Button>(found)) {
             QCOMPARE(button->caption(), text);
             QCOMPARE(button->font(), font);
-        } else if (const auto *box = ui::as<ui::TextBox>(found)) {
-            QCOMPARE(box->text(), text);
-            QCOMPARE(box->font(), font);
-            QCOMPARE(box->foreColor(), colour);
-            QCOMPARE(int(box->align()), align);
+        } else if (const auto *textBox = ui::as<ui::TextBox>(found)) {
+            QCOMPARE(textBox->text(), text);
+            QCOMPARE(textBox->font(), font);
+            QCOMPARE(textBox->foreColor(), colour);
+            QCOMPARE(int(textBox->align()), align);
         } else {
             QFAIL("unexpected kind of element");
         }

@@ -312,7 +312,7 @@ int main(int argc, char **argv)
     // frame; there they must show the frame and the field as the
     // background does, so the frame looks the same on all four sides.
     std::printf("\nclose-ups over the frame (pixels outside the scene vs background)\n");
-    const QRect scene(63, 47, 375, 329);
+    const QRect framedScene(63, 47, 375, 329);
     for (const Element &e : kElements) {
         if (e.kind != Kind::CloseUp)
             continue;
@@ -320,7 +320,7 @@ int main(int argc, char **argv)
             auto &set = images[ratio];
             if (!set.count(e.name) || !set.count("background"))
                 continue;
-            const QRect inside = zb::desktop::Placement::of(scene, ratio).pixels;
+            const QRect inside = zb::desktop::Placement::of(framedScene, ratio).pixels;
             const QPoint at = devicePlace(e, ratio);
             const QImage &picture = set[e.name];
             int worst = 0, count = 0;
