@@ -19,6 +19,29 @@ bool isShown(const ui::Element &element)
     return element.isVisible() && (!element.parent() || element.parent()->isVisible());
 }
 
+// Pictures are opaque: one that is shown hides whatever lies wholly under
+// it, as the death picture hides the poses and the upper smoke frame the
+// lower one.
+bool isCovered(const ui::Element &element)
+{
+    const QRect box = ui::absoluteBox(element);
+    for (const ui::Element *above : element.window().elements()) {
+        if (above == &element)
+            return false;
+        const auto *picture = ui::as<ui::Picture>(above);
+        if (picture && isShown(*picture) && !picture->picture().isEmpty()
+            && ui::absoluteBox(*picture).contains(box))
+            return true;
+    }
+    return false;
+}
+
+// Whether a player can see a painted element.
+bool isSeen(const ui::Element &element)
+{
+    return isShown(element) && !isCovered(element);
+}
+
 QString told(const std::function<QString()> &text)
 {
     return text ? text() : QString();
@@ -108,7 +131,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.invisible = !isShown(m_element);
+        state.invisible = !isSeen(m_element);
         state.offscreen
             = state.invisible || !m_canvas->rect().intersects(toPixels(ui::absoluteBox(m_element)));
         const CanvasFocus &focus = m_canvas->focus();
@@ -129,7 +152,7 @@ public:
     QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString &actionName) override
     {
-        if (actionName == pressAction() && isShown(m_element))
+        if (actionName == pressAction() && isSeen(m_element))
             m_canvas->click(m_element);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -322,7 +345,7 @@ QAccessibleInterface *CanvasAccessibility::interfaceOf(const ui::Element &elemen
 
 CanvasAccessibility::Told CanvasAccessibility::toldOf(const ui::Element &element)
 {
-    return { isShown(element), ui::absoluteBox(element), told(element.accessibleName),
+    return { isSeen(element), ui::absoluteBox(element), told(element.accessibleName),
         told(element.accessibleDescription), told(element.accessibleValue) };
 }
 

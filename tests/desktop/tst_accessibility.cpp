@@ -144,6 +144,8 @@ private slots:
             "Achtung: Nur im Notfall benutzen, da dies die Lebenszeit des Zechis verkürzen "
             "könnte.");
         row("Form1", "idle", "imgRauch1", picture, "Qualm", "", "");
+        // Under the upper smoke frame, the lower one is not seen.
+        row("Form1", "idle", "imgRauch2", picture, "Qualm", "", "", false);
         row("Form1", "idle", "lblPromille", text, "Promille:", "", "gelb: mittel");
         row("Form1", "idle", "lblPromilleSatz", text, "2.00 ‰", "", "");
         row("Form1", "idle", "PBarPromille", gauge, "Promille", "2.00 ‰, mittel", "2.00 ‰, mittel");
@@ -173,6 +175,7 @@ private slots:
         row("Form1", "asleep", "lblName", text, "Tappich", "", "Name");
 
         row("Form1", "dead", "imgtot", picture, "Tappich ist tot", "", "");
+        row("Form1", "dead", "imgRauch1", picture, "Qualm", "", "", false);
         row("Form1", "dead", "Label8", text, "Tappich wurde 00:00:00 Stunden alt.", "", "");
         row("Form1", "dead", "cmdNeustart", button, "Neustart", "", "");
         row("Form1", "dead", "lblName", text, "Tappich", "", "Name");
