@@ -58,10 +58,15 @@ public:
 
     bool isValid() const override { return m_canvas && m_canvas->model(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_canvas->window()->windowHandle(); }
+    QWindow *window() const override
+    {
+        return isValid() ? m_canvas->window()->windowHandle() : nullptr;
+    }
 
     QAccessibleInterface *parent() const override
     {
+        if (!isValid())
+            return nullptr;
         if (const ui::Panel *panel = m_element.parent())
             return m_canvas->accessibility().interfaceOf(*panel);
         return QAccessible::queryAccessibleInterface(m_canvas.data());
@@ -94,6 +99,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        if (!isValid())
+            return {};
         switch (t) {
         case QAccessible::Name:
             return told(m_element.accessibleName);
@@ -109,6 +116,8 @@ public:
 
     QRect rect() const override
     {
+        if (!isValid())
+            return {};
         const QRect local = toPixels(ui::absoluteBox(m_element));
         return QRect(m_canvas->mapToGlobal(local.topLeft()), local.size());
     }
@@ -131,6 +140,10 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
         state.invisible = !isSeen(m_element);
         state.offscreen
             = state.invisible || !m_canvas->rect().intersects(toPixels(ui::absoluteBox(m_element)));

@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -14,8 +13,7 @@ namespace zb::desktop {
 
 namespace {
 
-// The focus frame stands this far outside the element's box, so that it
-// leaves the picture itself as it is.
+// The focus frame fills this many pixels around the element's box.
 constexpr int frameMargin = 2;
 
 } // namespace
@@ -229,17 +227,20 @@ void CanvasFocus::updateFrame()
         m_canvas.update(frameBox());
 }
 
-// Drawn as the platform's style draws the focus of its buttons.
+// Two pixels of the style's highlight colour in the margin around the
+// element, drawn as filled strips so that they fall on whole device pixels
+// at every ratio and leave the picture itself as it is.
 void CanvasFocus::paintFrame(QPainter &painter) const
 {
     if (!m_keyboardUsed || !m_current || !shows(*m_current))
         return;
-    QStyleOptionFocusRect option;
-    option.initFrom(&m_canvas);
-    option.rect = frameBox();
-    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    option.backgroundColor = m_canvas.palette().color(QPalette::Window);
-    m_canvas.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &m_canvas);
+    const QRect outer = frameBox();
+    const QColor colour = m_canvas.palette().color(QPalette::Highlight);
+    for (const QRect &edge : { QRect(outer.left(), outer.top(), outer.width(), frameMargin),
+             QRect(outer.left(), outer.bottom() - frameMargin + 1, outer.width(), frameMargin),
+             QRect(outer.left(), outer.top(), frameMargin, outer.height()),
+             QRect(outer.right() - frameMargin + 1, outer.top(), frameMargin, outer.height()) })
+        painter.fillRect(edge, colour);
 }
 
 } // namespace zb::desktop
