@@ -7,7 +7,7 @@
 #include "picturestore.h"
 #include "savedpet.h"
 #include "shell.h"
-#include "sim/actions.h"
+#include "sim/death.h"
 
 #include <QMenuBar>
 #include <QProgressBar>
