@@ -424,7 +424,7 @@ private slots:
         game.start();
         QLocale::setDefault(before);
 
-        const auto *dialog = shell.windows().get<ui::Form3>("Form3");
+        const auto *dialog = shell.windows().get<ui::Form3>();
         QVERIFY(dialog);
         const desktop::FormCanvas &canvas = shell.frameOf("Form3")->canvas();
         const ui::Label *line[] = { &dialog->Label3, &dialog->Label4, &dialog->Label5,

@@ -165,7 +165,7 @@ private slots:
         // The panel has the focus, through the canvas that draws it.
         QCOMPARE(info->focusWidget(), &info->canvas());
 
-        auto *dialog = program.shell.windows().get<ui::Form2>("Form2");
+        auto *dialog = program.shell.windows().get<ui::Form2>();
         program.doubleClickOnPlaceOf("Form2", dialog->Image2);
         QVERIFY(program.shell.messages.empty());
         program.doubleClickOnPlaceOf("Form2", dialog->Image1);

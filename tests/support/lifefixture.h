@@ -33,12 +33,9 @@ struct Run {
     }
 
     ui::Form1 *form() const { return game.mainWindow(); }
-    ui::Form2 *info() const { return windows.get<ui::Form2>(QStringLiteral("Form2")); }
-    ui::Form3 *birthCertificate() const { return windows.get<ui::Form3>(QStringLiteral("Form3")); }
-    ui::Form4 *restartConfirmation() const
-    {
-        return windows.get<ui::Form4>(QStringLiteral("Form4"));
-    }
+    ui::Form2 *info() const { return windows.get<ui::Form2>(); }
+    ui::Form3 *birthCertificate() const { return windows.get<ui::Form3>(); }
+    ui::Form4 *restartConfirmation() const { return windows.get<ui::Form4>(); }
     QStringList open() const
     {
         QStringList names;

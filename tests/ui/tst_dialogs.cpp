@@ -24,7 +24,7 @@ struct InfoDialog {
         windows.setView(&view);
     }
     ui::Form2 *open() { return &ui::showInfoDialog(windows); }
-    ui::Form2 *dialog() const { return windows.get<ui::Form2>("Form2"); }
+    ui::Form2 *dialog() const { return windows.get<ui::Form2>(); }
     void doubleClickAt(QPoint twips)
     {
         loop.deliver([&] { dialog()->doubleClick(twips); });
