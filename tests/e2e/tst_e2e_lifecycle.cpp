@@ -1,10 +1,10 @@
 // The lifecycle through the real desktop layer: frames, buttons, the name
 // box and the menu, found by their names and used with mouse and keyboard.
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/shell.h"
 #include "filebytes.h"
-#include "formcanvas.h"
-#include "geometry.h"
 #include "life/game.h"
-#include "shell.h"
 #include "ui/form2.h"
 
 #include <QAction>
