@@ -1,5 +1,6 @@
 #include "formcanvas.h"
 
+#include "artwork.h"
 #include "geometry.h"
 #include "picturestore.h"
 
@@ -13,10 +14,6 @@
 namespace zb::desktop {
 
 namespace {
-
-// The background is 507 x 477 pixels, a little larger than the window: its
-// right and bottom edges lie outside.
-constexpr QSize backgroundSize(507, 477);
 
 // A single border: a sunken frame two pixels wide along the inside of the
 // box, whose last column and row are the box's own (QRect::right() and
@@ -85,7 +82,7 @@ void FormCanvas::prefetchPictures()
 {
     std::vector<PictureStore::Request> shown;
     if (const QString background = m_window->backgroundPicture(); !background.isEmpty())
-        shown.push_back({ background, QRect(QPoint(0, 0), backgroundSize) });
+        shown.push_back({ background, QRect(QPoint(0, 0), artwork::backgroundSize) });
     for (const ui::Element *element : m_window->elements()) {
         const auto *picture = ui::as<ui::Picture>(element);
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
@@ -148,7 +145,7 @@ void FormCanvas::paintEvent(QPaintEvent *)
     if (background.isEmpty())
         painter.fillRect(rect(), palette().color(QPalette::Window));
     else
-        paintPicture(painter, background, QRect(QPoint(0, 0), backgroundSize));
+        paintPicture(painter, background, QRect(QPoint(0, 0), artwork::backgroundSize));
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->parent() == nullptr)

@@ -13,6 +13,8 @@ inline const QString applicationTitle = QStringLiteral("Zechbold");
 // disarms it again.
 class Form2 : public Window {
 public:
+    static inline const QString windowName = QStringLiteral("Form2");
+
     explicit Form2(WindowSet &windows);
 
     static const QString hiddenMessage;

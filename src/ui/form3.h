@@ -18,14 +18,17 @@ public:
 // name. Its handlers belong to the pet's lifecycle, which wires them.
 class Form3 : public Window {
 public:
+    static inline const QString windowName = QStringLiteral("Form3");
+
     Form3();
 
     // The longest name the name box takes, and so the most of a name that
     // the start-up reads back.
     static constexpr int nameLength = 32767;
 
-    // Later elements lie above earlier ones, so that "zur Welt." stands
-    // in front of the box of the time before it.
+    // In stacking order from top to bottom: an earlier element lies above
+    // a later one, so that "zur Welt." (Label7) stands in front of the box
+    // of the time (Label6) before it.
     Button Command1;
     Button cmdEintragen;
     TextBox txtName;

@@ -15,7 +15,7 @@ Label::Look question()
 } // namespace
 
 Form4::Form4()
-    : Window(QStringLiteral("Form4"), QStringLiteral("Neu starten ?"), QSize(5340, 2220),
+    : Window(windowName, QStringLiteral("Neu starten ?"), QSize(5340, 2220),
         Frame { .resizable = false, .inTaskBar = false, .hasIcon = false })
     , Label1(*this, "Label1", { 480, 720, 4455, 375 }, true, "Zechbold wirklich neu starten ?",
           question())

@@ -8,6 +8,8 @@ namespace zb::ui {
 // one. Its handlers belong to the pet's lifecycle, which wires them.
 class Form4 : public Window {
 public:
+    static inline const QString windowName = QStringLiteral("Form4");
+
     Form4();
 
     Label Label1;

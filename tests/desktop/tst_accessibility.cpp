@@ -1,13 +1,13 @@
 // The game without sight and without a mouse: what Qt's accessibility
 // layer tells a screen reader of every element, and play with the keys
 // alone, through the same handlers as the mouse's.
-#include "formcanvas.h"
-#include "geometry.h"
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/shell.h"
 #include "life/birthtime.h"
 #include "life/game.h"
 #include "savedpet.h"
-#include "shell.h"
-#include "sim/actions.h"
+#include "sim/death.h"
 #include "ui/form2.h"
 
 #include <QAccessible>

@@ -1,13 +1,11 @@
 // The main window on screen (offscreen platform): its size, what it shows,
 // the hover help through real mouse events, and that it repaints only
 // what changed.
-#include "formcanvas.h"
-#include "geometry.h"
-#include "life/game.h"
-#include "picturestore.h"
-#include "savedpet.h"
-#include "shell.h"
-#include "sim/actions.h"
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/picturestore.h"
+#include "runninggame.h"
+#include "sim/death.h"
 
 #include <QMenuBar>
 #include <QProgressBar>
@@ -16,6 +14,7 @@
 #include <functional>
 
 using namespace zb;
+using zb::testing::RunningGame;
 
 namespace {
 
@@ -57,17 +56,6 @@ struct PaintedAreas : QObject {
         return false;
     }
     QRegion painted;
-};
-
-// The game on screen, continuing a saved pet.
-struct RunningGame {
-    RunningGame() { game.start(); }
-    ui::Form1 &form() { return *game.mainWindow(); }
-    desktop::WindowFrame &frame() { return *shell.frameOf("Form1"); }
-
-    desktop::Shell shell;
-    testing::SavedPet pet;
-    life::Game game { shell.windows(), life::SaveFiles(pet.path()) };
 };
 
 } // namespace

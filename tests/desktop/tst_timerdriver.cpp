@@ -1,7 +1,7 @@
 // The Qt timers behind the model's timers, and the door through which
 // timer and input events enter the model.
-#include "qttimerdriver.h"
-#include "shell.h"
+#include "desktop/qttimerdriver.h"
+#include "desktop/shell.h"
 #include "ui/window.h"
 
 #include <QTest>
