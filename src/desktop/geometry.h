@@ -26,8 +26,8 @@ inline QColor toQColor(ui::Rgb rgb)
     return QColor::fromRgb(static_cast<QRgb>(rgb));
 }
 
-// Fonts of the original design that Linux systems lack, mapped to the
-// closest free ones.
+// Fonts of the original design that a system lacks, mapped to the closest
+// ones it has: free ones on Linux, newer ones on Windows.
 void installFontSubstitutions();
 
 } // namespace zb::desktop
