@@ -4,12 +4,17 @@
 #   ./run.sh test   install what is missing, build, run the whole test suite,
 #                   check the desktop files and the Debian package, and run
 #                   the suite again under the address and UB sanitizers
+#   ./run.sh windows  install what is missing, cross-build the game for
+#                   Windows with its zip and installer, test it under Wine
+#                   (tools/windows/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
                 libqt6svg6 libxcb1-dev fonts-liberation fonts-dejavu-core)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis xvfb openbox xdotool imagemagick
+                  xz-utils patch)
 
 install_missing() {
     local missing=()
@@ -57,8 +62,12 @@ test)
         ctest --test-dir build-sanitize --output-on-failure --timeout 600
     echo "all stages passed in $((SECONDS - start)) s"
     ;;
+windows)
+    install_missing "${build_packages[@]}" "${windows_packages[@]}"
+    exec tools/windows/build.sh
+    ;;
 *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|windows" >&2
     exit 2
     ;;
 esac

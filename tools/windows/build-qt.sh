@@ -4,6 +4,8 @@
 # the build machine's Qt 6.4.2 as host tools (moc, rcc, uic).
 #
 #   tools/windows/build-qt.sh PREFIX SOURCE_DIR...
+#   tools/windows/build-qt.sh --current PREFIX
+#       exits with 0 when PREFIX holds a finished build of this recipe
 #
 # PREFIX is where Qt is installed; keep it outside the checkout, as it is
 # meant to outlive it. If PREFIX already holds a finished build of the same
@@ -19,8 +21,13 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-if [ $# -lt 2 ]; then
-    sed -n '6,7p' "$0" >&2
+check_only=false
+if [ "${1:-}" = "--current" ]; then
+    check_only=true
+    shift
+fi
+if [ $# -lt 1 ] || { ! $check_only && [ $# -lt 2 ]; }; then
+    sed -n '6,9p' "$0" >&2
     exit 2
 fi
 prefix=$1; shift
@@ -35,6 +42,7 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
     echo "Qt for Windows is up to date in $prefix"
     exit 0
 fi
+$check_only && exit 1
 
 # Finds a tarball in the source folders and checks its checksum.
 tarball() {
