@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
                 libqt6svg6 libxcb1-dev fonts-liberation fonts-dejavu-core)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis xvfb openbox xdotool imagemagick
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xvfb openbox xdotool imagemagick
                   xz-utils patch)
 
 install_missing() {

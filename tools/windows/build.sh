@@ -69,8 +69,13 @@ cmake --build "$build" --parallel "$(nproc)"
 step "the tests under Wine"
 ctest --test-dir "$build" --output-on-failure --timeout 300 --no-tests=error
 
+step "the Linux game, to compare the save files with"
+cmake -S . -B "$build/linux-game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZECHBOLD_TESTS=OFF -DZECHBOLD_BENCH=OFF -DZECHBOLD_WERROR=$werror >/dev/null
+cmake --build "$build/linux-game" --parallel "$(nproc)" --target zechbold
+
 step "the installed game under Wine"
-tools/windows/e2e-wine.sh "$build"
+tools/windows/e2e-wine.sh "$build" "$build/linux-game/src/desktop/zechbold"
 
 step "done"
 ls -l "$build"/dist/*.zip "$build"/dist/*.exe
