@@ -3,6 +3,8 @@
 // the writers unchanged.
 #include "life/savefiles.h"
 
+#include <QBuffer>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             rewritten += *SaveFiles::textItemLine(item);
     }
     check(readItems(*SaveFiles::decode(rewritten), true) == items, "items read back the same");
+
+    // The name reader, which streams the file and keeps only the beginning
+    // of the first item, agrees with the reader of whole files.
+    for (const qsizetype keep : { qsizetype(0), qsizetype(size > 0 ? data[size - 1] % 8 : 1),
+             qsizetype(size / 2), qsizetype(size + 1) }) {
+        QByteArray copy = bytes;
+        QBuffer device(&copy);
+        device.open(QIODevice::ReadOnly);
+        const auto streamed = SaveFiles::readFirstItem(device, keep);
+        check(streamed.has_value() == !items.empty(), "the name reader finds the first item");
+        if (streamed)
+            check(*streamed == items.front().left(keep), "the name reader keeps its beginning");
+    }
 
     // Only the beginning of the file gives a beginning of its items.
     if (size > 0) {

@@ -147,6 +147,7 @@ void FormCanvas::createWidgets()
             place(*element, push);
         } else if (auto *box = dynamic_cast<ui::TextBox *>(element)) {
             auto *edit = new QLineEdit(box->text(), this);
+            edit->setMaxLength(box->maxLength());
             edit->setFont(toQFont(box->font()));
             edit->setAlignment(toQt(box->align()) | Qt::AlignVCenter);
             if (box->foreColor()) {

@@ -65,7 +65,7 @@ void Game::startUp(ui::Form1 &form)
 
 bool Game::continueSavedPet(ui::Form1 &form)
 {
-    const std::optional<QString> name = m_files.readName();
+    const std::optional<QString> name = m_files.readName(ui::Form3::nameLength);
     if (!name)
         return false;
     form.lblName.setText(*name);

@@ -1,10 +1,11 @@
 #include "savefiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -12,6 +13,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace zb::life {
 
@@ -210,29 +217,41 @@ QString reasonFor(const QFileDevice &file, int errnoAfter, const QString &direct
 }
 
 // Creates the save directory when it is missing; the reason when it cannot.
+// Every folder made on the way is the user's alone (0700), as the XDG
+// rules ask of data folders.
 std::optional<QString> makeDirectory(const QString &directory)
 {
+    if (directory.isEmpty())
+        return QStringLiteral("Es ist kein Ordner für den Spielstand bekannt: weder HOME noch "
+                              "die Benutzerdatenbank nennen ein Home-Verzeichnis.");
     const QFileInfo info(directory);
     if (info.isDir())
         return std::nullopt;
     if (info.exists())
         return reasonFor(EEXIST, directory, directory, QString());
-    errno = 0;
-    if (QDir().mkpath(directory))
-        return std::nullopt;
-    const int cause = errno;
-    // Permission and write protection belong to the folder that exists,
-    // in which the missing one could not be made.
-    QString existing = directory;
-    if (cause == EACCES || cause == EPERM || cause == EROFS) {
-        while (!QFileInfo(existing).isDir()) {
-            const QString parent = QFileInfo(existing).absolutePath();
-            if (parent == existing)
-                break;
-            existing = parent;
-        }
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(info.absoluteFilePath());
+         !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
     }
-    return reasonFor(cause, existing, directory, qt_error_string(cause));
+    for (const QString &folder : std::as_const(missing)) {
+        errno = 0;
+        if (QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            continue;
+        const int cause = errno;
+        if (QFileInfo(folder).isDir())
+            continue; // made by someone else in the meantime
+        // Permission and write protection belong to the folder that exists,
+        // in which the missing one could not be made.
+        const bool refused = cause == EACCES || cause == EPERM || cause == EROFS;
+        const QString meant = refused ? QFileInfo(folder).absolutePath() : directory;
+        return reasonFor(cause, meant, directory, qt_error_string(cause));
+    }
+    return std::nullopt;
 }
 
 // Writes all of `bytes`, going on after a short write until the system
@@ -254,6 +273,22 @@ WriteResult failure(const QString &what, const QString &why)
     return WriteResult::failure(what + QStringLiteral(": ") + why);
 }
 
+// A save killed between writing its temporary file and renaming it leaves
+// that file behind: the name of the file, a period and six letters. Only
+// regular files of exactly that name go.
+void removeLeftovers(const QString &directory, const QString &fileName)
+{
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(fileName + '.') + "[A-Za-z]{6}"));
+    QDirIterator entries(directory, { fileName + QStringLiteral(".??????") },
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (leftover.match(entries.fileName()).hasMatch())
+            QFile::remove(path);
+    }
+}
+
 // Replaces the file with `bytes` through a temporary file in the same
 // directory, renamed over the old one only once it is complete: whatever
 // happens on the way, the file holds either the old or the new bytes.
@@ -264,6 +299,12 @@ WriteResult replaceFile(
         return failure(what, *why);
     if (QFileInfo(path).isDir())
         return failure(what, reasonFor(EISDIR, directory, path, QString()));
+    // A file made read-only is kept as it is even where its folder would
+    // let a new one take its place; the player is sent to that file.
+    if (const QFileInfo old(path);
+        old.isFile() && !old.isWritable() && QFileInfo(directory).isWritable())
+        return failure(what, reasonFor(EACCES, path, path, QString()));
+    removeLeftovers(directory, QFileInfo(path).fileName());
     QSaveFile file(path);
     // Unbuffered, so that a full disk fails the write itself; a buffered
     // write would only fail when the file is closed, and the rename would
@@ -292,6 +333,144 @@ WriteResult removeFile(const QString &directory, const QString &path, const QStr
         return WriteResult::success();
     return failure(what, reasonFor(file, cause, directory));
 }
+
+// The first item of a file, taken as its characters stream in, with the
+// rules of ItemReader. However long the item, only its first `keep`
+// characters are held, and reading stops as soon as they are known.
+class FirstItem {
+public:
+    explicit FirstItem(qsizetype keep)
+        : m_keep(keep)
+    { }
+
+    bool complete() const { return m_state == State::Complete; }
+
+    void take(QStringView chars)
+    {
+        for (qsizetype i = 0; i < chars.size() && !complete(); ++i)
+            take(chars[i]);
+    }
+
+    // At the end of the file: the item, or nothing when there was none.
+    std::optional<QString> finish()
+    {
+        if (m_state == State::Blanks)
+            return std::nullopt;
+        if (m_state == State::Unquoted) {
+            if (m_carriageReturn)
+                keepUnquoted(u'\r');
+            m_state = State::Complete;
+        }
+        // Trailing blanks go, unless more of the item follows them than is
+        // kept.
+        if (m_unquoted && !m_moreBeyond) {
+            while (!m_item.isEmpty() && isBlank(m_item.back()))
+                m_item.chop(1);
+        }
+        return m_item;
+    }
+
+private:
+    enum class State { Blanks, Quoted, Unquoted, Complete };
+
+    void take(QChar c)
+    {
+        switch (m_state) {
+        case State::Blanks:
+            if (isBlank(c))
+                return;
+            if (c == u'"') {
+                m_state = m_keep > 0 ? State::Quoted : State::Complete;
+                return;
+            }
+            m_state = State::Unquoted;
+            m_unquoted = true;
+            unquoted(c);
+            return;
+        case State::Quoted:
+            if (c == u'"') {
+                m_state = State::Complete;
+                return;
+            }
+            m_item.append(c);
+            if (m_item.size() >= m_keep)
+                m_state = State::Complete;
+            return;
+        case State::Unquoted:
+            unquoted(c);
+            return;
+        case State::Complete:
+            return;
+        }
+    }
+
+    // An unquoted item ends at a comma or at CR LF; a CR on its own is part
+    // of it.
+    void unquoted(QChar c)
+    {
+        if (m_carriageReturn) {
+            m_carriageReturn = false;
+            if (c == u'\n') {
+                m_state = State::Complete;
+                return;
+            }
+            keepUnquoted(u'\r');
+            if (complete())
+                return;
+        }
+        if (c == u',') {
+            m_state = State::Complete;
+        } else if (c == u'\r') {
+            m_carriageReturn = true;
+        } else {
+            keepUnquoted(c);
+        }
+    }
+
+    void keepUnquoted(QChar c)
+    {
+        if (m_item.size() < m_keep) {
+            m_item.append(c);
+        } else if (!isBlank(c)) {
+            // The kept part is the item's beginning, blanks and all.
+            m_moreBeyond = true;
+            m_state = State::Complete;
+        }
+    }
+
+    qsizetype m_keep;
+    State m_state = State::Blanks;
+    QString m_item;
+    bool m_unquoted = false;
+    bool m_carriageReturn = false;
+    bool m_moreBeyond = false;
+};
+
+#ifndef Q_OS_WIN
+// The user's home folder: $HOME when it is an absolute path, else the one
+// the user's passwd entry names. Empty when neither does, rather than the
+// root of the file system.
+QString homeDirectory()
+{
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (home.startsWith(u'/'))
+        return home;
+#ifdef Q_OS_UNIX
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (found && found->pw_dir) {
+        const QString passwdHome = QFile::decodeName(found->pw_dir);
+        if (passwdHome.startsWith(u'/'))
+            return passwdHome;
+    }
+#endif
+    return QString();
+}
+#endif
 
 const auto statusFileName = QStringLiteral("stat.sav");
 const auto nameFileName = QStringLiteral("drobelk.sav");
@@ -357,21 +536,27 @@ QString SaveFiles::defaultDirectory()
     while (dir.cdUp()) { }
     return dir.absolutePath();
 #else
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/zechbold");
+    // A relative XDG_DATA_HOME is to be ignored, say the XDG rules: it would
+    // put the pet wherever the game happens to be started from.
+    const QString data = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    if (data.startsWith(u'/'))
+        return QDir::cleanPath(data + QStringLiteral("/zechbold"));
+    const QString home = homeDirectory();
+    if (home.isEmpty())
+        return QString();
+    return QDir::cleanPath(home + QStringLiteral("/.local/share/zechbold"));
 #endif
 }
 
+// Without a directory there are no files: never the working directory's.
 QString SaveFiles::statusPath() const
 {
-    return QDir(m_directory).filePath(statusFileName);
+    return m_directory.isEmpty() ? QString() : QDir(m_directory).filePath(statusFileName);
 }
 
 QString SaveFiles::namePath() const
 {
-    return QDir(m_directory).filePath(nameFileName);
+    return m_directory.isEmpty() ? QString() : QDir(m_directory).filePath(nameFileName);
 }
 
 std::optional<StatusItems> SaveFiles::readStatus() const
@@ -389,12 +574,33 @@ std::optional<StatusItems> SaveFiles::readStatus() const
     return items;
 }
 
-std::optional<QString> SaveFiles::readName() const
+std::optional<QString> SaveFiles::readName(qsizetype keep) const
 {
-    auto reader = itemReaderFor(namePath());
-    if (!reader)
+    const QString path = namePath();
+    if (!QFileInfo(path).isFile())
         return std::nullopt;
-    return reader->next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readFirstItem(file, keep);
+}
+
+std::optional<QString> SaveFiles::readFirstItem(QIODevice &device, qsizetype keep)
+{
+    QStringDecoder decoder(encodingName);
+    if (!decoder.isValid())
+        return std::nullopt;
+    FirstItem item(keep);
+    while (!item.complete()) {
+        const QByteArray bytes = device.read(readLimit);
+        if (bytes.isEmpty()) {
+            if (!device.atEnd())
+                return std::nullopt;
+            break;
+        }
+        item.take(QString(decoder.decode(bytes)));
+    }
+    return item.finish();
 }
 
 std::optional<float> SaveFiles::convertLevel(const QString &item)

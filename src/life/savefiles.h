@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
@@ -55,8 +56,10 @@ public:
     // written to.
     explicit SaveFiles(QString directory);
 
-    // $XDG_DATA_HOME/zechbold on Linux; the root of the current drive on
-    // Windows.
+    // $XDG_DATA_HOME/zechbold on Linux, ~/.local/share/zechbold when that
+    // is unset or relative; the root of the current drive on Windows. Empty
+    // when no home folder is known: then nothing is read and every write
+    // says so.
     static QString defaultDirectory();
 
     const QString &directory() const { return m_directory; }
@@ -66,8 +69,13 @@ public:
     // The six items with the quotes of text items removed, unconverted;
     // nothing when the file is missing, unreadable or ends early.
     std::optional<StatusItems> readStatus() const;
-    // The first item of the name file.
-    std::optional<QString> readName() const;
+    // The first item of the name file, however long, of which at most
+    // `keep` characters are read.
+    std::optional<QString> readName(qsizetype keep) const;
+    // The first item of what the device holds, read as it streams in: at
+    // most `keep` characters of it are kept, and no more of the device is
+    // read than needed to know them.
+    static std::optional<QString> readFirstItem(QIODevice &device, qsizetype keep);
     // A level item as a single-precision number: an optional minus, digits
     // with an optional fraction (or a period and digits), an optional
     // exponent; the period whatever the locale.
@@ -86,7 +94,8 @@ public:
     // 2.25, 50, 1e-07. Gauge values are always finite.
     static QString formatLevel(float value);
 
-    // Reading looks at no more than the first this many bytes of a file.
+    // Reading the status file looks at no more than the first this many
+    // bytes; the name file is read in pieces of this size.
     static constexpr qint64 readLimit = 64 * 1024;
 
     // Replaces the status record with the clock texts and the levels.

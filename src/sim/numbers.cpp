@@ -2,49 +2,70 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace zb::sim {
 
 namespace {
 
-// The player's locale (unless a test has set another), as plain locale
-// data without group separators. Kept between calls: asking the system
-// locale afresh on every read costs more than the rest of a tick, and the
-// status colours read two numbers on every check.
-QLocale numbersOf(const QLocale &locale)
-{
-    QLocale numbers(locale.language(), locale.script(), locale.territory());
-    numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return numbers;
-}
-
+// The decimal separator of the player's locale (unless a test has set
+// another). Kept between calls: asking the system locale afresh on every
+// read costs more than the rest of a tick, and the status colours read two
+// numbers on every check.
 thread_local int localeGeneration = 0;
 
-const QLocale &labelLocale()
+const QString &decimalSeparator()
 {
     static thread_local QLocale base;
-    static thread_local QLocale numbers = numbersOf(base);
+    static thread_local QString separator = base.decimalPoint();
     if (const QLocale current; !(current == base)) {
         base = current;
-        numbers = numbersOf(current);
+        separator = current.decimalPoint();
         ++localeGeneration;
     }
-    return numbers;
+    return separator;
+}
+
+// The digits are always 0 to 9, whatever digits the locale has: the
+// decays compare the seconds with "19", and the save files hold the clock
+// texts in Windows-1252. Only the separator is the locale's.
+QString localised(QString cText)
+{
+    return cText.replace(QLatin1Char('.'), decimalSeparator());
+}
+
+bool isPlainNumberCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e'
+        || c == u'E';
 }
 
 } // namespace
 
 std::optional<double> readNumber(const QString &text)
 {
+    const QString &separator = decimalSeparator();
+    QString plain = text.trimmed();
+    // A period where the locale has another separator would be a group
+    // separator, or a number from another locale.
+    if (separator != QLatin1String(".") && plain.contains(QLatin1Char('.')))
+        return std::nullopt;
+    plain.replace(separator, QStringLiteral("."));
+    // Digits 0 to 9 only, and no words: "nan" and "inf" are no numbers here.
+    for (QChar c : std::as_const(plain)) {
+        if (!isPlainNumberCharacter(c))
+            return std::nullopt;
+    }
     bool ok = false;
-    const double value = labelLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
 std::optional<double> NumberReader::read(const QString &text)
 {
-    labelLocale();
+    decimalSeparator();
     // A text that was not written since the last read shares its data with
     // the copy kept here.
     if (!text.isSharedWith(m_text) || m_generation != localeGeneration) {
@@ -58,21 +79,21 @@ std::optional<double> NumberReader::read(const QString &text)
 QString counterText(double value)
 {
     // 'g' would write round numbers such as 100000 as "1e+05".
-    return labelLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    return localised(QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest));
 }
 
 QString sevenDigits(float value)
 {
-    return labelLocale().toString(static_cast<double>(value), 'g', 7);
+    return localised(QLocale::c().toString(static_cast<double>(value), 'g', 7));
 }
 
 QString twoDecimals(double value)
 {
-    QString text = labelLocale().toString(value, 'f', 2);
+    QString text = QLocale::c().toString(value, 'f', 2);
     // A value that rounds to zero shows as 0.00, not as -0.00.
     if (value < 0 && text.count(QLatin1Char('0')) + 2 == text.size())
         text.remove(0, 1);
-    return text;
+    return localised(text);
 }
 
 } // namespace zb::sim

@@ -4,11 +4,13 @@
 
 #include <optional>
 
-// Numbers as the labels hold them: written and read with the decimal
-// separator of the player's locale, never with group separators.
+// Numbers as the labels hold them: the digits 0 to 9 and the decimal
+// separator of the player's locale, never a group separator, in every
+// locale.
 namespace zb::sim {
 
-// The text as a number, or nothing when it is not one.
+// The text as a number, or nothing when it is not one: other digits,
+// another separator, "nan" and "inf" are no numbers.
 std::optional<double> readNumber(const QString &text);
 
 // Reads numbers from one label again and again, and parses its text only

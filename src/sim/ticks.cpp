@@ -4,11 +4,28 @@
 #include "levels.h"
 #include "numbers.h"
 
+#include <cmath>
+
 namespace zb::sim {
+
+namespace {
+
+// Beyond this, adding one no longer changes a double.
+constexpr double countable = 9007199254740992.0; // 2^53
+
+// The counter's number when it is a whole one that can still be counted
+// on, else 0.
+double countOf(const ui::Label &counter)
+{
+    const double number = readNumber(counter.text()).value_or(0);
+    return std::trunc(number) == number && std::abs(number) < countable ? number : 0;
+}
+
+} // namespace
 
 void raise(ui::Label &counter)
 {
-    counter.setText(counterText(readNumber(counter.text()).value_or(0) + 1));
+    counter.setText(counterText(countOf(counter) + 1));
 }
 
 void reset(ui::Label &counter)

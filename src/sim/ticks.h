@@ -6,8 +6,9 @@ namespace zb::sim {
 
 // Text counters: labels whose text is a whole number and is the state.
 // Raising reads the number, adds one and writes it back in its shortest
-// form ("00" becomes "1"); a text that is not a number counts as 0, so a
-// damaged clock text starts again at 1 instead of stopping the clock.
+// form ("00" becomes "1"); a text that is not a whole number (nor one so
+// large that adding one changes nothing) counts as 0, so a damaged clock
+// text starts again at 1 instead of stopping the clock.
 void raise(ui::Label &counter);
 void reset(ui::Label &counter);
 // Whether the counter's text reads as exactly this number.

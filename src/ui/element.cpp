@@ -119,19 +119,21 @@ Button::Button(
 { }
 
 TextBox::TextBox(Window &owner, QString name, QRect twips, bool visible, QString text,
-    FontSpec font, std::optional<Rgb> foreColor, Align align)
+    FontSpec font, std::optional<Rgb> foreColor, Align align, int maxLength)
     : Element(owner, ElementKind::TextBox, std::move(name), twips, visible)
-    , m_text(std::move(text))
+    , m_text(text.left(maxLength))
     , m_font(std::move(font))
     , m_foreColor(foreColor)
     , m_align(align)
+    , m_maxLength(maxLength)
 { }
 
 void TextBox::setText(const QString &text)
 {
-    if (m_text == text)
+    const QString kept = text.left(m_maxLength);
+    if (m_text == kept)
         return;
-    m_text = text;
+    m_text = kept;
     changed();
 }
 

@@ -159,15 +159,18 @@ private:
     FontSpec m_font;
 };
 
-// A single-line text box the player types into.
+// A single-line text box the player types into, which takes at most
+// `maxLength` characters.
 class TextBox : public Element {
 public:
     TextBox(Window &owner, QString name, QRect twips, bool visible, QString text, FontSpec font,
-        std::optional<Rgb> foreColor, Align align);
+        std::optional<Rgb> foreColor, Align align, int maxLength);
 
     const QString &text() const { return m_text; }
-    // Both the program and the player's typing write through here.
+    // Both the program and the player's typing write through here; what
+    // goes beyond the length limit is cut off.
     void setText(const QString &text);
+    int maxLength() const { return m_maxLength; }
     const FontSpec &font() const { return m_font; }
     std::optional<Rgb> foreColor() const { return m_foreColor; }
     Align align() const { return m_align; }
@@ -177,6 +180,7 @@ private:
     FontSpec m_font;
     std::optional<Rgb> m_foreColor;
     Align m_align;
+    int m_maxLength;
 };
 
 // A coloured box with a sunken border that holds other elements and cuts

@@ -43,7 +43,7 @@ Form3::Form3()
     , Command1(*this, "Command1", { 1920, 2880, 1815, 1215 }, true, "Abbrechen")
     , cmdEintragen(*this, "cmdEintragen", { 120, 2880, 1815, 1215 }, true, "Geburt eintragen")
     , txtName(*this, "txtName", { 120, 2400, 3615, 375 }, true, "< Name >", nameFont(), red,
-          Align::Center)
+          Align::Center, nameLength)
     , Label8(*this, "Label8", { 120, 1920, 3495, 375 }, true,
           "Gib deinem Zechbold einen Namen:", bold())
     , Label7(*this, "Label7", { 2760, 1320, 1335, 255 }, true, "zur Welt.", standard())

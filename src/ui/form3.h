@@ -10,6 +10,10 @@ class Form3 : public Window {
 public:
     Form3();
 
+    // The longest name the name box takes, and so the most of a name that
+    // the start-up reads back.
+    static constexpr int nameLength = 32767;
+
     // Later elements lie above earlier ones, so that "zur Welt." stands
     // in front of the box of the time before it.
     Button Command1;

@@ -1,6 +1,8 @@
 // Saves the status record over and over, alternating two records, so that
 // a test can kill it in the middle of a save: savefiles_saver FOLDER COUNT.
-// Says "saving" on its standard output once the first save is done.
+// Says "saving" on its standard output once the first save is done, and
+// why a save failed on its standard error. The FOLDER "-" stands for the
+// game's own save folder.
 #include "life/savefiles.h"
 
 #include <cstdio>
@@ -10,7 +12,9 @@ int main(int argc, char **argv)
 {
     if (argc != 3)
         return 2;
-    zb::life::SaveFiles saves(QString::fromLocal8Bit(argv[1]));
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    zb::life::SaveFiles saves(
+        folder == QLatin1String("-") ? zb::life::SaveFiles::defaultDirectory() : folder);
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {
         const bool first = i % 2 == 0;

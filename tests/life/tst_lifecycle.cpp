@@ -219,8 +219,9 @@ private slots:
             << QByteArray() << savedStatus << "Tappich" << initialClock << initialLevels;
         QTest::newRow("a directory for the name file")
             << directory << savedStatus << "Tappich" << initialClock << initialLevels;
-        QTest::newRow("a huge name")
-            << hugeItem << savedStatus << "Tappich" << initialClock << initialLevels;
+        QTest::newRow("a huge name, no status file")
+            << hugeItem << none << QString(ui::Form3::nameLength, u'7') << initialClock
+            << initialLevels;
         QTest::newRow("binary garbage for a name")
             << png << none << "\u2030PNG" << initialClock << initialLevels;
         QTest::newRow("no status file")
@@ -315,20 +316,28 @@ private slots:
         QCOMPARE(third.form()->lblName.text(), QString("Rex"));
     }
 
+    // Death is not stored: "Speichern" and "Beenden" write the clock and
+    // the levels as they stand, also after death, when the hidden gauges
+    // have gone on decaying, and the next start shows the pet alive.
     void aSavedPetLivesOnInTheNextRun_data()
     {
         QTest::addColumn<int>("secondsShown");
-        QTest::addColumn<bool>("drinking");
-        QTest::newRow("just born") << 0 << false;
-        QTest::newRow("a few seconds") << 7 << false;
-        QTest::newRow("past a minute, levels decayed") << 61 << false;
-        QTest::newRow("past an hour") << 3725 << false;
-        QTest::newRow("in the middle of a drink") << 62 << true;
+        QTest::addColumn<QString>("then"); // "", "drink" or "die", for 70 seconds more
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("just born") << 0 << "" << false;
+        QTest::newRow("a few seconds") << 7 << "" << false;
+        QTest::newRow("past a minute, levels decayed") << 61 << "" << false;
+        QTest::newRow("past an hour") << 3725 << "" << false;
+        QTest::newRow("in the middle of a drink") << 62 << "drink" << false;
+        QTest::newRow("quit") << 61 << "" << true;
+        QTest::newRow("saved after death") << 5 << "die" << false;
+        QTest::newRow("quit after death") << 5 << "die" << true;
     }
     void aSavedPetLivesOnInTheNextRun()
     {
         QFETCH(int, secondsShown);
-        QFETCH(bool, drinking);
+        QFETCH(QString, then);
+        QFETCH(bool, quit);
         QTemporaryDir dir;
         QStringList clock, levels;
         QByteArray saved;
@@ -336,19 +345,30 @@ private slots:
             Run first(dir.path());
             first.bear("Rex");
             first.seconds(secondsShown);
-            if (drinking) {
+            if (then == "drink") {
                 first.click(first.form()->imgFlasche);
                 first.seconds(2);
+            } else if (then == "die") {
+                drinkToDeath(first);
+                QVERIFY(first.form()->imgtot.isVisible());
+                const QStringList atDeath = levelsOf(*first.form());
+                first.seconds(70);
+                QVERIFY(levelsOf(*first.form()) != atDeath);
             }
-            first.choose(first.form()->speichern);
             clock = clockOf(*first.form());
             levels = levelsOf(*first.form());
+            first.choose(quit ? first.form()->beenden : first.form()->speichern);
             saved = bytesOf(statusPath(dir));
-            // A second save of the same pet writes the same bytes.
-            first.choose(first.form()->speichern);
-            QCOMPARE(bytesOf(statusPath(dir)), saved);
             QVERIFY(first.view.messages.empty());
-            QVERIFY(first.form()->isShown());
+            QCOMPARE(first.windows.hasEnded(), quit);
+            if (!quit) {
+                // A second save of the same pet writes the same bytes.
+                first.choose(first.form()->speichern);
+                QCOMPARE(bytesOf(statusPath(dir)), saved);
+                QCOMPARE(clockOf(*first.form()), clock);
+                QCOMPARE(levelsOf(*first.form()), levels);
+                QVERIFY(first.form()->isShown());
+            }
         }
         Run next(dir.path());
         QCOMPARE(next.open(), QStringList({ "Form1" }));
@@ -357,8 +377,120 @@ private slots:
         QCOMPARE(clockOf(*next.form()), clock);
         QCOMPARE(levelsOf(*next.form()), levels);
         QCOMPARE(next.form()->lblAktion.text(), QString());
+        QVERIFY(!next.form()->imgtot.isVisible());
+        QVERIFY(next.form()->PBarPromille.isVisible());
         QCOMPARE(bytesOf(namePath(dir)), savedRex);
         QCOMPARE(bytesOf(statusPath(dir)), saved);
+    }
+
+    // Whatever digits the player's locale has, the clock counts in 0 to 9,
+    // so the decays come at their seconds, and a save writes the age that
+    // the next start reads back.
+    void nativeDigitsNeitherStopTheDecaysNorSpoilTheSave_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("Persian") << "fa_IR" << QStringLiteral("\u066b");
+        QTest::newRow("Egyptian Arabic") << "ar_EG" << QStringLiteral("\u066b");
+        QTest::newRow("Marathi") << "mr_IN"
+                                 << ".";
+        QTest::newRow("Bengali") << "bn_BD"
+                                 << ".";
+        QTest::newRow("German") << "de_DE"
+                                << ",";
+    }
+    void nativeDigitsNeitherStopTheDecaysNorSpoilTheSave()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, separator);
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir dir;
+        {
+            Run run(dir.path());
+            run.bear("Rex");
+            run.seconds(18);
+            QCOMPARE(clockOf(*run.form()), QStringList({ "00", "00", "18" }));
+            QCOMPARE(run.form()->PBarPromille.value(), 2.f);
+            run.seconds(2);
+            QCOMPARE(clockOf(*run.form()), QStringList({ "00", "00", "20" }));
+            QCOMPARE(run.form()->PBarPromille.value(), 1.7999999523f);
+            QCOMPARE(run.form()->lblPromilleSatz.text(), "1" + separator + "80");
+            run.choose(run.form()->speichern);
+            QCOMPARE(bytesOf(statusPath(dir)),
+                QByteArray("\"00\"\r\n\"00\"\r\n\"20\"\r\n1.8\r\n50\r\n50\r\n"));
+        }
+        Run next(dir.path());
+        QCOMPARE(next.open(), QStringList({ "Form1" }));
+        QCOMPARE(clockOf(*next.form()), QStringList({ "00", "00", "20" }));
+        next.seconds(60);
+        QCOMPARE(clockOf(*next.form()), QStringList({ "00", "1", "20" }));
+        QCOMPARE(next.form()->PBarPromille.value(), 1.5999999046f);
+    }
+
+    // A clock text that is no whole number, say from a status file edited by
+    // hand, starts again from 0 at the first tick instead of freezing the
+    // clock and the decays; what is saved is the clock as it then stands.
+    void aClockTextThatIsNoWholeNumberStartsAgain_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("nan") << QByteArray("nan");
+        QTest::newRow("inf") << QByteArray("inf");
+        QTest::newRow("-inf") << QByteArray("-inf");
+        QTest::newRow("a fraction, as the German locale writes it") << QByteArray("7,5");
+        QTest::newRow("too large to count on") << QByteArray("1e300");
+    }
+    void aClockTextThatIsNoWholeNumberStartsAgain()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        writeBytes(namePath(dir), savedRex);
+        writeBytes(
+            statusPath(dir), "\"2\"\r\n\"" + text + "\"\r\n\"" + text + "\"\r\n2\r\n50\r\n50\r\n");
+        Run run(dir.path());
+        QCOMPARE(run.open(), QStringList({ "Form1" }));
+        run.seconds(61);
+        QCOMPARE(clockOf(*run.form()), QStringList({ "2", "1", "1" }));
+        QCOMPARE(run.form()->PBarPromille.value(), 1.7999999523f);
+        run.choose(run.form()->speichern);
+        QCOMPARE(bytesOf(statusPath(dir)),
+            QByteArray("\"2\"\r\n\"1\"\r\n\"1\"\r\n1.8\r\n49.9\r\n49.95\r\n"));
+    }
+
+    // The name box takes as much of a name as the start-up reads back, so
+    // every name it takes is the pet's in the next run, whole; a longer
+    // name, from a file written by hand, is cut to the same length and
+    // the pet lives on.
+    void theNameBoxTakesWhatTheStartUpReadsBack_data()
+    {
+        QTest::addColumn<int>("beyond"); // characters more than the box takes
+        QTest::addColumn<bool>("typed"); // or written into the name file
+        QTest::newRow("typed, as long as the box takes") << 0 << true;
+        QTest::newRow("typed, longer") << 10 << true;
+        QTest::newRow("in the file, as long as the box takes") << 0 << false;
+        QTest::newRow("in the file, far longer than is read at once") << 200000 << false;
+    }
+    void theNameBoxTakesWhatTheStartUpReadsBack()
+    {
+        QFETCH(int, beyond);
+        QFETCH(bool, typed);
+        QTemporaryDir dir;
+        int limit = 0;
+        {
+            Run first(dir.path());
+            limit = first.birthCertificate()->txtName.maxLength();
+            QVERIFY(limit > 0);
+            const QString name = QString(limit - 1, u'x') + QString(beyond + 1, u'y');
+            if (typed) {
+                first.bear(name);
+                QCOMPARE(first.form()->lblName.text(), name.left(limit));
+            } else {
+                writeBytes(namePath(dir), "\"" + name.toLatin1() + "\"\r\n\"Rex\"\r\n");
+            }
+            writeBytes(statusPath(dir), savedStatus);
+        }
+        Run next(dir.path());
+        QCOMPARE(next.open(), QStringList({ "Form1" }));
+        QCOMPARE(next.form()->lblName.text(), QString(limit - 1, u'x') + "y");
     }
 
     void quittingSavesAndEndsAtOnce()

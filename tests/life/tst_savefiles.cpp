@@ -2,7 +2,9 @@
 // the level conversion, and how writes report what goes wrong.
 #include "filebytes.h"
 #include "life/savefiles.h"
+#include "ui/form3.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,9 @@
 #include <map>
 
 #ifdef Q_OS_UNIX
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using zb::life::ItemReader;
@@ -28,6 +32,9 @@ using zb::testing::bytesOf;
 using zb::testing::writeBytes;
 
 namespace {
+
+// As much of a name as the start-up reads: what the name box takes.
+constexpr qsizetype keep = zb::ui::Form3::nameLength;
 
 QByteArray hex(const char *digits)
 {
@@ -65,6 +72,42 @@ const QByteArray exampleRecord = hex("223030220d0a"
                                      "322e32350d0a"
                                      "35300d0a"
                                      "35350d0a");
+
+#ifdef Q_OS_UNIX
+// The home folder the passwd database gives the user, if any.
+std::optional<QString> homeOfPasswdEntry()
+{
+    const passwd *entry = ::getpwuid(::getuid());
+    if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/')
+        return std::nullopt;
+    return QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+}
+#endif
+
+// Runs `task` with environment variables set (or unset, for nothing),
+// and puts them back as they were.
+template <class Task>
+auto withEnvironment(const std::map<QByteArray, std::optional<QString>> &variables, Task task)
+{
+    std::map<QByteArray, std::optional<QByteArray>> old;
+    for (const auto &[name, value] : variables) {
+        old[name] = qEnvironmentVariableIsSet(name.constData())
+            ? std::optional(qgetenv(name.constData()))
+            : std::nullopt;
+        if (value)
+            qputenv(name.constData(), QFile::encodeName(*value));
+        else
+            qunsetenv(name.constData());
+    }
+    auto result = task();
+    for (const auto &[name, value] : old) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+    return result;
+}
 
 // A file of `size` bytes of `filler` after `head`, for files larger than
 // anything reading looks at.
@@ -229,7 +272,7 @@ private slots:
         SaveFiles saves = files();
         QVERIFY(saves.appendName(written));
         QVERIFY(saves.appendName(QStringLiteral("Later")));
-        QCOMPARE(saves.readName(), read);
+        QCOMPARE(saves.readName(keep), read);
     }
 
     // ---- Reading --------------------------------------------------------
@@ -308,9 +351,13 @@ private slots:
         QTest::newRow("an empty file holds no item") << QByteArray() << std::optional<QString>();
         QTest::newRow("blanks only hold no item")
             << QByteArray("  \t ") << std::optional<QString>();
-        QTest::newRow("a name whose end lies past the limit")
+        QTest::newRow("a name longer than a piece of reading keeps what the box takes")
             << huge("\"", 'a', SaveFiles::readLimit + 5) + "\"\r\n"
-            << std::optional<QString>();
+            << std::optional<QString>(QString(keep, u'a'));
+        QTest::newRow("a huge unquoted name too")
+            << huge(" ", 'b', 5 << 20) << std::optional<QString>(QString(keep, u'b'));
+        QTest::newRow("a name as long as the box takes") << '"' + QByteArray(keep, 'c')
+                + "\"\r\n\"Bert\"\r\n" << std::optional<QString>(QString(keep, u'c'));
     }
     void theNameIsTheFirstItem()
     {
@@ -318,7 +365,66 @@ private slots:
         QFETCH(std::optional<QString>, name);
         SaveFiles saves = files();
         writeBytes(saves.namePath(), bytes);
-        QCOMPARE(saves.readName(), name);
+        QCOMPARE(saves.readName(keep), name);
+    }
+
+    // The name is read as it streams in, in pieces: an item's end may lie
+    // in a later piece than its beginning, even between CR and LF, and at
+    // most `keep` characters are held.
+    void theFirstItemIsReadWhateverItsLength_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<std::optional<QString>>("item");
+        const qsizetype piece = SaveFiles::readLimit;
+        auto text = [](qsizetype size, char c) { return std::optional(QString(size, QChar(c))); };
+        QTest::newRow("quoted, cut to keep")
+            << QByteArray("\"Rexiander\"\r\n") << 3 << std::optional<QString>("Rex");
+        QTest::newRow("unquoted, cut to keep, the blanks inside stay")
+            << QByteArray("Re  x\r\n") << 4 << std::optional<QString>("Re  ");
+        QTest::newRow("unquoted, trailing blanks beyond keep go")
+            << QByteArray("Re     \r\n") << 4 << std::optional<QString>("Re");
+        QTest::newRow("nothing kept of an item")
+            << QByteArray("\"Rex\"") << 0 << std::optional<QString>("");
+        QTest::newRow("nothing kept, no item")
+            << QByteArray("   ") << 0 << std::optional<QString>();
+        QTest::newRow("CR LF split between two pieces")
+            << QByteArray(piece - 1, 'a') + "\r\nb" << int(piece + 10) << text(piece - 1, 'a');
+        QTest::newRow("a CR without LF at a piece's end") << QByteArray(piece - 1, 'a')
+                + "\rb\r\n" << int(piece + 10) << std::optional(QString(piece - 1, u'a') + "\rb");
+        QTest::newRow("a comma in the second piece")
+            << QByteArray(piece + 5, 'a') + ",b" << int(piece + 10) << text(piece + 5, 'a');
+        QTest::newRow("blanks up to a piece's end, then the name")
+            << QByteArray(piece, ' ') + "\"Rex\"" << 10 << std::optional<QString>("Rex");
+        QTest::newRow("blanks over the pieces after the kept part go") << QByteArray("ab")
+                + QByteArray(3 * piece, ' ') + "\r\n" << 5 << std::optional<QString>("ab");
+        QTest::newRow("a quote left open runs to the end")
+            << QByteArray("\"Rex\r\nBert") << 100 << std::optional<QString>("Rex\r\nBert");
+        QTest::newRow("a lone CR at the end")
+            << QByteArray("Rex\r") << 100 << std::optional<QString>("Rex\r");
+    }
+    void theFirstItemIsReadWhateverItsLength()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, keep);
+        QFETCH(std::optional<QString>, item);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(SaveFiles::readFirstItem(buffer, keep), item);
+        // Agrees with the reader of whole files, which holds everything.
+        const auto first = ItemReader(*SaveFiles::decode(bytes)).next();
+        QCOMPARE(first ? std::optional(first->left(keep)) : std::nullopt, item);
+    }
+
+    // Reading stops once the kept part of the name is known: a name file
+    // larger than memory is no trouble.
+    void readingTheNameStopsOnceItIsKnown()
+    {
+        QByteArray bytes = "\"" + QByteArray(10 * SaveFiles::readLimit, 'n');
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(SaveFiles::readFirstItem(buffer, 100), QString(100, u'n'));
+        QCOMPARE(buffer.pos(), SaveFiles::readLimit);
     }
 
     void theItemReaderRefusesItemsCutByTheEndOfABeginning_data()
@@ -377,10 +483,13 @@ private slots:
             row("empty") << "bytes" << QByteArray() << false << false;
             row("a directory in its place") << "directory" << QByteArray() << false << false;
             row("a pipe in its place") << "pipe" << QByteArray() << false << false;
-            row("a huge line") << "bytes" << huge("", 'z', 2 << 20) << false << false;
+            // A name is whatever its first item holds, however long; a status
+            // record must fit into what is read of it.
+            const bool name = std::strcmp(file, "name") == 0;
+            row("a huge line") << "bytes" << huge("", 'z', 2 << 20) << name << false;
             row("binary garbage without line ends")
-                << "bytes" << garbageWithoutEnds << false << false;
-            row("NUL bytes only") << "bytes" << QByteArray(70 * 1024, '\0') << false << false;
+                << "bytes" << garbageWithoutEnds << name << false;
+            row("NUL bytes only") << "bytes" << QByteArray(70 * 1024, '\0') << name << false;
         }
         auto status = [](const char *name) -> QTestData & {
             return QTest::addRow("status: %s", name) << QStringLiteral("status");
@@ -420,7 +529,7 @@ private slots:
         const Snapshot before = snapshot(m_folder);
 
         if (file == "name") {
-            QCOMPARE(saves.readName().has_value(), readable);
+            QCOMPARE(saves.readName(keep).has_value(), readable);
         } else {
             const auto items = saves.readStatus();
             QCOMPARE(items.has_value(), readable);
@@ -567,6 +676,38 @@ private slots:
             QStringList { "stat.sav" });
     }
 
+    // A save killed between writing its temporary file and the rename
+    // leaves that file behind; the next save removes it, and nothing else.
+    void aSaveRemovesTheLeftoversOfKilledSavesAndNothingElse()
+    {
+        SaveFiles saves = files();
+        const QStringList leftovers = { "stat.sav.AbCdEf", "stat.sav.qwertz", "stat.sav.XYZXYZ" };
+        const QStringList kept = { "drobelk.sav.AbCdEf", "stat.sav.AbC1Ef", "stat.sav.AbCdE",
+            "stat.sav.AbCdEfG", "stat.sav.bak", "stat.sav.Ab-dEf", "xstat.sav.AbCdEf",
+            "stat.savxAbCdEf", "stat.sav.AbCdEf.old" };
+        for (const QString &name : leftovers + kept)
+            writeBytes(m_folder + "/" + name, exampleRecord);
+        QVERIFY(QDir(m_folder).mkdir("stat.sav.FoLdEr"));
+        writeBytes(m_folder + "/stat.sav.FoLdEr/inside", "kept");
+        const QString outside = m_dir.filePath("outside");
+        writeBytes(outside, "kept");
+        QVERIFY(QFile::link(outside, m_folder + "/stat.sav.LiNkEd"));
+
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QStringList expected = kept;
+        expected << "stat.sav"
+                 << "stat.sav.FoLdEr"
+                 << "stat.sav.LiNkEd";
+        expected.sort();
+        QCOMPARE(
+            QDir(m_folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            expected);
+        QCOMPARE(bytesOf(m_folder + "/stat.sav.FoLdEr/inside"), QByteArray("kept"));
+        QCOMPARE(bytesOf(outside), QByteArray("kept"));
+        QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
+    }
+
     void ensuringTheStatusFileKeepsAnExistingOneAndCreatesAMissingOneEmpty_data()
     {
         QTest::addColumn<std::optional<QByteArray>>("before");
@@ -606,13 +747,26 @@ private slots:
         const QString folder = m_folder + "/a/b/zechbold";
         SaveFiles saves(folder);
         QVERIFY(!saves.readStatus());
-        QVERIFY(!saves.readName());
+        QVERIFY(!saves.readName(keep));
         QVERIFY(!QFileInfo::exists(folder));
         const auto result = operation == "save" ? saves.writeStatus("0", "0", "0", 2, 50, 50)
             : operation == "ensure"             ? saves.ensureStatusFile()
                                                 : saves.appendName("Rex");
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(QFileInfo(folder + "/" + file).isFile());
+#ifdef Q_OS_UNIX
+        // Each folder the game made is the user's alone; the one that was
+        // there keeps its mode.
+        auto mode = [](const QString &path) {
+            struct stat info { };
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                           : 0u;
+        };
+        const unsigned before = mode(m_folder);
+        for (const QString &made : { m_folder + "/a", m_folder + "/a/b", folder })
+            QCOMPARE(mode(made), 0700u);
+        QCOMPARE(mode(m_folder), before);
+#endif
     }
 
     void deletingRemovesTheFileAndAMissingOneIsNoError_data()
@@ -737,25 +891,83 @@ private slots:
         QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
     }
 
-    void theDefaultFolderIsZechboldInTheDataFolder()
-    {
 #ifdef Q_OS_WIN
+    void theDefaultFolderIsTheRootOfTheCurrentDrive()
+    {
         const QString root = SaveFiles::defaultDirectory();
         QCOMPARE(QDir(root).isRoot(), true);
         QCOMPARE(root.left(2), QDir::currentPath().left(2));
+    }
 #else
-        const QByteArray old = qgetenv("XDG_DATA_HOME");
-        const QString home = m_folder + "/xdg";
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
-        const QString folder = SaveFiles::defaultDirectory();
-        if (old.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", old);
-        QCOMPARE(folder, home + "/zechbold");
-        QVERIFY(!QFileInfo::exists(folder)); // made only when first written
-        QVERIFY(SaveFiles::defaultDirectory().endsWith("/zechbold"));
+    // The data folder of the XDG rules: XDG_DATA_HOME when it is an
+    // absolute path, else ~/.local/share; the home folder is HOME, or the
+    // one the user's passwd entry names when HOME is unset or relative.
+    void theDefaultFolderIsZechboldInTheDataFolder_data()
+    {
+        QTest::addColumn<std::optional<QString>>("xdgDataHome"); // relative to the test folder
+        QTest::addColumn<std::optional<QString>>("home"); // when it begins with "/"
+        QTest::addColumn<QString>("folder"); // "<passwd>" stands for the passwd entry's home
+        using Text = std::optional<QString>;
+        const Text unset;
+        QTest::newRow("an absolute XDG_DATA_HOME")
+            << Text("/xdg") << Text("/home") << "/xdg/zechbold";
+        QTest::newRow("with a trailing slash") << Text("/xdg/") << Text("/home") << "/xdg/zechbold";
+        QTest::newRow("unset") << unset << Text("/home") << "/home/.local/share/zechbold";
+        QTest::newRow("empty") << Text("") << Text("/home") << "/home/.local/share/zechbold";
+        QTest::newRow("a relative XDG_DATA_HOME is ignored")
+            << Text("data") << Text("/home") << "/home/.local/share/zechbold";
+        QTest::newRow("HOME unset") << unset << unset << "<passwd>/.local/share/zechbold";
+        QTest::newRow("HOME empty") << unset << Text("") << "<passwd>/.local/share/zechbold";
+        QTest::newRow("HOME relative")
+            << Text("data") << Text("home") << "<passwd>/.local/share/zechbold";
+    }
+    void theDefaultFolderIsZechboldInTheDataFolder()
+    {
+        QFETCH(std::optional<QString>, xdgDataHome);
+        QFETCH(std::optional<QString>, home);
+        QFETCH(QString, folder);
+        auto absolute = [&](const std::optional<QString> &value) {
+            return value && value->startsWith('/') ? m_folder + *value : value;
+        };
+        const std::optional<QString> passwdHome = homeOfPasswdEntry();
+        if (folder.startsWith("<passwd>")) {
+            if (!passwdHome)
+                QSKIP("this user has no home folder in the passwd database");
+            folder = QDir::cleanPath(folder.replace("<passwd>", *passwdHome));
+        } else {
+            folder.prepend(m_folder);
+        }
+        const QString found = withEnvironment(
+            { { "XDG_DATA_HOME", absolute(xdgDataHome) }, { "HOME", absolute(home) } },
+            [] { return SaveFiles::defaultDirectory(); });
+        QCOMPARE(found, folder);
+        QVERIFY(!QFileInfo::exists(found)); // made only when first written
+    }
 #endif
+
+    // Without a folder, as when no home folder is known, nothing is read,
+    // least of all from the working directory, and writing says why not.
+    void withoutAFolderNothingIsReadAndWritingIsRefused()
+    {
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder));
+        writeBytes("stat.sav", exampleRecord);
+        writeBytes("drobelk.sav", "\"Rex\"\r\n");
+        SaveFiles nowhere { QString() };
+        QCOMPARE(nowhere.readStatus(), std::nullopt);
+        QCOMPARE(nowhere.readName(keep), std::nullopt);
+        const QString why = QStringLiteral("Es ist kein Ordner für den Spielstand bekannt: weder "
+                                           "HOME noch die Benutzerdatenbank nennen ein "
+                                           "Home-Verzeichnis.");
+        const auto saved = nowhere.writeStatus("0", "0", "0", 2, 50, 50);
+        const auto ensured = nowhere.ensureStatusFile();
+        const auto named = nowhere.appendName("Bert");
+        QVERIFY(QDir::setCurrent(here));
+        QCOMPARE(saved.error, "Der Spielstand konnte nicht gespeichert werden: " + why);
+        QCOMPARE(ensured.error, "Die Spielstanddatei konnte nicht angelegt werden: " + why);
+        QCOMPARE(named.error, "Der Name konnte nicht gespeichert werden: " + why);
+        QCOMPARE(bytesOf(m_folder + "/stat.sav"), exampleRecord);
+        QCOMPARE(bytesOf(m_folder + "/drobelk.sav"), QByteArray("\"Rex\"\r\n"));
     }
 };
 

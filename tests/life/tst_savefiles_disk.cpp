@@ -15,7 +15,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <map>
+
 #ifdef Q_OS_LINUX
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <unistd.h>
 #endif
@@ -106,6 +110,34 @@ public:
 private:
     bool m_changed = false;
 };
+
+// Runs the saver once on a folder ("-": the game's own), as the user and
+// group `id` when the test runs as root, else as the test's own user; the
+// environment is the test's with `environment` on top (an empty value
+// unsets). Gives the exit code and the standard error.
+std::pair<int, QString> saveOnceAs(
+    uid_t id, const QString &folder, const std::map<QString, QString> &environment = {})
+{
+    QProcess saver;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment) {
+        if (value.isEmpty())
+            variables.remove(name);
+        else
+            variables.insert(name, value);
+    }
+    saver.setProcessEnvironment(variables);
+    if (::geteuid() == 0) {
+        saver.setChildProcessModifier([id] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
+                ::_exit(99);
+        });
+    }
+    saver.start(QStringLiteral(SAVER_PROGRAM), { folder, "1" });
+    if (!saver.waitForFinished(10000) || saver.exitStatus() != QProcess::NormalExit)
+        return { -1, QString() };
+    return { saver.exitCode(), QString::fromLocal8Bit(saver.readAllStandardError()).trimmed() };
+}
 #endif
 
 } // namespace
@@ -156,6 +188,9 @@ private slots:
         const QStringList left
             = entries(saves.directory()).filter(QRegularExpression("^stat\\.sav\\..+$"));
         QCOMPARE(entries(saves.directory()).size(), left.size() + 1);
+        // Each save removes what killed saves before it left: at most the
+        // last kill's file stays.
+        QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
         qInfo("%d kills: %d left record A, %d record B, %lld a temporary file", kills, fromA,
             kills - fromA, qlonglong(left.size()));
     }
@@ -236,6 +271,61 @@ private slots:
             (before == "<none>" ? QByteArray() : before) + "\"Rex\"\r\n");
 #else
         QSKIP("small disks are made with Linux mounts");
+#endif
+    }
+
+    // A status file made read-only in a folder the player may write to:
+    // the save names that file, and leaves it as it is.
+    void aSaveOverAReadOnlyStatusFileNamesThatFile()
+    {
+#ifdef Q_OS_LINUX
+        const uid_t nobody = 65534;
+        QVERIFY(QFile::setPermissions(m_dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                | QFile::ExeOther));
+        SaveFiles saves(m_folder + "/zechbold");
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QVERIFY(QFile::setPermissions(saves.statusPath(), QFile::ReadOwner | QFile::ReadOther));
+        if (::geteuid() == 0) {
+            for (const QString &path : { saves.directory(), saves.statusPath() })
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+        }
+        const auto [exitCode, error] = saveOnceAs(nobody, saves.directory());
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(error,
+            "Der Spielstand konnte nicht gespeichert werden: Keine Schreibberechtigung für "
+                + saves.statusPath() + ".");
+        QCOMPARE(bytesOf(saves.statusPath()), recordA);
+        QCOMPARE(entries(saves.directory()), QStringList { "stat.sav" });
+#else
+        QSKIP("needs Linux users");
+#endif
+    }
+
+    // A user without HOME and without a home folder in the passwd database
+    // has no save folder: the save says so, and nothing is written, least
+    // of all under the root of the file system.
+    void withoutAnyHomeFolderASaveIsRefused()
+    {
+#ifdef Q_OS_LINUX
+        const uid_t stranger = 54321;
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as a user without a passwd entry");
+        if (::getpwuid(stranger))
+            QSKIP("the user id meant to be unknown has a passwd entry here");
+        const bool rootDataBefore = QFileInfo::exists("/.local");
+        const auto [exitCode, error] = saveOnceAs(stranger, "-",
+            { { "HOME", QString() },
+                { "XDG_DATA_HOME",
+                    QString() } });
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(error,
+            QStringLiteral("Der Spielstand konnte nicht gespeichert werden: Es ist kein Ordner "
+                           "für den Spielstand bekannt: weder HOME noch die Benutzerdatenbank "
+                           "nennen ein Home-Verzeichnis."));
+        QCOMPARE(QFileInfo::exists("/.local"), rootDataBefore);
+#else
+        QSKIP("needs Linux users");
 #endif
     }
 
@@ -320,7 +410,7 @@ private slots:
         QCOMPARE(bytesOf(saves.namePath()), nameBytes);
         QCOMPARE(entries(saves.directory()), QStringList({ "drobelk.sav", "empty", "stat.sav" }));
         QVERIFY(entries(empty.directory()).isEmpty());
-        QCOMPARE(saves.readName(), std::optional<QString>("Rex"));
+        QCOMPARE(saves.readName(100), std::optional<QString>("Rex"));
         QVERIFY(saves.readStatus());
 #else
         QSKIP("needs Linux mounts and users");

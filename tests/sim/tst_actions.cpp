@@ -144,6 +144,51 @@ private slots:
         QCOMPARE(seen.interval, interval);
     }
 
+    // Within one tick the readouts are refreshed before the step counter
+    // moves the action on: a step's level change shows in the readouts
+    // only at the tick after that step, never in the tick of the step.
+    void aStepsLevelChangeReachesTheReadoutsOneTickLater_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("levelStep");
+        QTest::addColumn<QString>("readout");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("drink, alcohol") << "imgFlasche" << 5 << "lblPromilleSatz"
+                                        << "2.00"
+                                        << "2.25";
+        QTest::newRow("drink, satiety") << "imgFlasche" << 5 << "lblHungerSatz"
+                                        << "50.00"
+                                        << "55.00";
+        QTest::newRow("smoke, nicotine") << "imgZigarette" << 6 << "lblNikotinSatz"
+                                         << "50.00"
+                                         << "65.00";
+        QTest::newRow("vomit, alcohol") << "imgKotzen" << 5 << "lblPromilleSatz"
+                                        << "2.00"
+                                        << "1.50";
+    }
+    void aStepsLevelChangeReachesTheReadoutsOneTickLater()
+    {
+        QFETCH(QString, icon);
+        QFETCH(int, levelStep);
+        QFETCH(QString, readout);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        PetFixture pet;
+        ui::Form1 &form = *pet.form;
+        const auto &shown = static_cast<const ui::Label &>(*form.find(readout));
+        pet.loop.advance(clickAt);
+        pet.click(::icon(pet, icon));
+        auto tickUntilStep = [&](int step) {
+            while (form.Label3.text() != QString::number(step))
+                pet.loop.advance(10);
+        };
+        tickUntilStep(levelStep);
+        QCOMPARE(shown.text(), before);
+        tickUntilStep(levelStep + 1);
+        QCOMPARE(shown.text(), after);
+    }
+
     // While one action runs, the icons of the other two do nothing: the
     // running action keeps its step and ends with only its own change.
     void aClickOnAnotherIconWhileAnActionRunsIsIgnored_data()

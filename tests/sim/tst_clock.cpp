@@ -57,6 +57,18 @@ private slots:
             << QStringList { "00", "3", "x1" } << true << QStringList { "00", "3", "1" };
         QTest::newRow("a damaged minutes text does not stop the clock")
             << QStringList { "2", "", "59" } << true << QStringList { "2", "1", "0" };
+        QTest::newRow("nan seconds start again at 1")
+            << QStringList { "00", "3", "nan" } << true << QStringList { "00", "3", "1" };
+        QTest::newRow("inf seconds start again at 1")
+            << QStringList { "00", "3", "inf" } << true << QStringList { "00", "3", "1" };
+        QTest::newRow("-inf minutes roll over from 0")
+            << QStringList { "2", "-inf", "59" } << true << QStringList { "2", "1", "0" };
+        QTest::newRow("a fraction counts as 0")
+            << QStringList { "00", "3", "7.5" } << true << QStringList { "00", "3", "1" };
+        QTest::newRow("a whole number with a fraction part counts on")
+            << QStringList { "00", "3", "7.0" } << true << QStringList { "00", "3", "8" };
+        QTest::newRow("too large to count on starts again at 1")
+            << QStringList { "00", "3", "1e300" } << true << QStringList { "00", "3", "1" };
     }
     void oneTickRollsOverSecondsMinutesAndHours()
     {

@@ -126,18 +126,88 @@ private slots:
         QCOMPARE(pet.form->lblNikotinSatz.text(), readout);
     }
 
-    void readoutsUseTheLocalesDecimalSeparator()
+    // Whatever digits a locale has, the labels hold 0 to 9 and only take
+    // the locale's decimal separator; the tiles read them back.
+    void readoutsUseTheLocalesSeparatorAndTheDigitsZeroToNine_data()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("German") << "de_DE"
+                                << ",";
+        QTest::newRow("Persian") << "fa_IR" << QStringLiteral("\u066b");
+        QTest::newRow("Egyptian Arabic") << "ar_EG" << QStringLiteral("\u066b");
+        QTest::newRow("Marathi") << "mr_IN"
+                                 << ".";
+        QTest::newRow("Bengali") << "bn_BD"
+                                 << ".";
+        QTest::newRow("Swiss German, whose group separator is no period") << "de_CH"
+                                                                          << ".";
+    }
+    void readoutsUseTheLocalesSeparatorAndTheDigitsZeroToNine()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, separator);
+        QLocale::setDefault(QLocale(locale));
         PetFixture pet;
         pet.form->PBarPromille.setValue(1.7999999523f);
-        sim::simulationTick(*pet.form);
-        QCOMPARE(pet.form->lblPromilleSatz.text(), QString("1,80"));
-        QCOMPARE(pet.form->lblHungerSatz.text(), QString("50,00"));
-        // The tiles read the German texts as numbers too.
         pet.form->PBarHunger.setValue(25.1f);
         sim::simulationTick(*pet.form);
+        QCOMPARE(pet.form->lblPromilleSatz.text(), "1" + separator + "80");
+        QCOMPARE(pet.form->lblNikotinSatz.text(), "50" + separator + "00");
+        QCOMPARE(pet.form->lblHungerSatz.text(), "25" + separator + "10");
+        // The tiles read the texts back as numbers.
         QCOMPARE(pet.form->lblHunger.look().backColor, std::optional(sim::statusYellow));
+        QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusGreen));
+        QCOMPARE(pet.form->Label3.text(), QString("1"));
+    }
+
+    // A text in another locale's form, or with a group separator, is no
+    // number for the readout: it keeps the text rather than guess.
+    void aReadoutReadsOnlyItsOwnLocalesForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("German, its own form") << "de_DE"
+                                              << "1,8"
+                                              << "1,80";
+        QTest::newRow("German, a period") << "de_DE"
+                                          << "1.8"
+                                          << "1.8";
+        QTest::newRow("German, a group separator") << "de_DE"
+                                                   << "1.000,5"
+                                                   << "1.000,5";
+        QTest::newRow("English, a group separator") << "en_US"
+                                                    << "1,000.5"
+                                                    << "1,000.5";
+        QTest::newRow("Persian, its separator")
+            << "fa_IR" << QStringLiteral("1\u066b8") << QStringLiteral("1\u066b80");
+        QTest::newRow("Persian, a period") << "fa_IR"
+                                           << "1.8"
+                                           << "1.8";
+        QTest::newRow("Persian digits") << "fa_IR" << QStringLiteral("\u06f1\u066b\u06f8")
+                                        << QStringLiteral("\u06f1\u066b\u06f8");
+        QTest::newRow("Devanagari digits")
+            << "mr_IN" << QStringLiteral("\u0967.\u096e") << QStringLiteral("\u0967.\u096e");
+        QTest::newRow("an exponent") << "de_DE"
+                                     << "1e-07"
+                                     << "0,00";
+        QTest::newRow("nan") << "C"
+                             << "nan"
+                             << "nan";
+        QTest::newRow("inf") << "C"
+                             << "inf"
+                             << "inf";
+    }
+    void aReadoutReadsOnlyItsOwnLocalesForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        PetFixture pet;
+        pet.form->lblPromilleSatz.setText(text);
+        QCOMPARE(pet.form->lblPromilleSatz.text(), shown);
     }
 
     void captionTilesTakeTheirStatusColour_data()

@@ -259,6 +259,20 @@ private slots:
         QCOMPARE(dialog.hitTest(QPoint(2800, 1400)), &dialog.Label7);
     }
 
+    // The name box takes a name up to its length limit, whoever writes it,
+    // and cuts off the rest, as the desktop's line edit does with typing.
+    void theNameBoxCutsANameAtItsLengthLimit()
+    {
+        ui::Form3 dialog;
+        const int limit = dialog.txtName.maxLength();
+        QCOMPARE(limit, ui::Form3::nameLength);
+        const QString name = QString(limit - 1, u'x') + "yz";
+        dialog.txtName.setText(name);
+        QCOMPARE(dialog.txtName.text(), name.left(limit));
+        dialog.txtName.setText("Rex");
+        QCOMPARE(dialog.txtName.text(), QString("Rex"));
+    }
+
     void theInfoPanelIsDarkGreenAndHoldsTheIconAndTheWords()
     {
         InfoDialog info;
