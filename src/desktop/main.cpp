@@ -16,8 +16,10 @@ int main(int argc, char *argv[])
     zb::desktop::installFontSubstitutions();
 
     zb::desktop::Shell shell;
-    zb::life::Game game(
-        shell.windows(), zb::life::SaveFiles(zb::life::SaveFiles::defaultDirectory()));
+    zb::life::SaveFiles saves(zb::life::SaveFiles::defaultDirectory());
+    // A pet an older version kept in the root of the drive lives on here.
+    saves.takeOverOldSaves();
+    zb::life::Game game(shell.windows(), std::move(saves));
     game.start();
     return QApplication::exec();
 }

@@ -76,7 +76,13 @@ FailureCause causeOf(const SystemError &error)
 
 QString sentenceFor(const SystemError &error, const QString &place, const QString &path)
 {
-    switch (causeOf(error)) {
+    return sentenceFor(causeOf(error), place, path, error.text);
+}
+
+QString sentenceFor(
+    FailureCause cause, const QString &place, const QString &path, const QString &systemText)
+{
+    switch (cause) {
     case FailureCause::DiskFull:
         return QStringLiteral("Der Datenträger ist voll.");
     case FailureCause::NoPermission:
@@ -101,7 +107,7 @@ QString sentenceFor(const SystemError &error, const QString &place, const QStrin
     }
     return QStringLiteral("Beim Zugriff auf %1 ist ein Fehler aufgetreten (%2).")
         .arg(
-            native(path), error.text.isEmpty() ? QStringLiteral("unbekannte Ursache") : error.text);
+            native(path), systemText.isEmpty() ? QStringLiteral("unbekannte Ursache") : systemText);
 }
 
 } // namespace zb::life

@@ -37,7 +37,10 @@ enum class FailureCause {
 FailureCause causeOf(const SystemError &error);
 
 // The German sentence for a failure on `path`; `place` is the file or the
-// folder that refuses, as the operation knows it.
+// folder that refuses, as the operation knows it. A cause the game found
+// out for itself has no system text.
 QString sentenceFor(const SystemError &error, const QString &place, const QString &path);
+QString sentenceFor(FailureCause cause, const QString &place, const QString &path,
+    const QString &systemText = QString());
 
 } // namespace zb::life
