@@ -44,23 +44,20 @@ Qt::Alignment toQt(ui::Align align)
 }
 
 // A single border: a sunken frame two pixels wide along the inside of the
-// box.
+// box, whose last column and row are the box's own (QRect::right() and
+// bottom() are the last pixel). The lines are filled pixel strips, so they
+// fall on the same device pixels as the fill at every ratio.
 void drawSunkenFrame(QPainter &painter, const QRect &box)
 {
-    const QRect outer = box.adjusted(0, 0, -1, -1);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(Qt::white);
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(QColor(212, 208, 200));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    const auto lines
+        = [&painter](const QRect &edge, const QColor &topLeft, const QColor &bottomRight) {
+              painter.fillRect(QRect(edge.left(), edge.top(), edge.width(), 1), topLeft);
+              painter.fillRect(QRect(edge.left(), edge.top(), 1, edge.height()), topLeft);
+              painter.fillRect(QRect(edge.left(), edge.bottom(), edge.width(), 1), bottomRight);
+              painter.fillRect(QRect(edge.right(), edge.top(), 1, edge.height()), bottomRight);
+          };
+    lines(box, QColor(128, 128, 128), Qt::white);
+    lines(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
 
 } // namespace
@@ -108,11 +105,11 @@ void FormCanvas::prefetchPictures()
 {
     std::vector<PictureStore::Request> shown;
     if (const QString background = m_window->backgroundPicture(); !background.isEmpty())
-        shown.push_back({ background, backgroundSize });
+        shown.push_back({ background, QRect(QPoint(0, 0), backgroundSize) });
     for (const ui::Element *element : m_window->elements()) {
         const auto *picture = dynamic_cast<const ui::Picture *>(element);
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
-            shown.push_back({ picture->picture(), toPixels(picture->box()).size() });
+            shown.push_back({ picture->picture(), toPixels(ui::absoluteBox(*picture)) });
     }
     PictureStore::instance().prefetch(shown, devicePixelRatioF());
 }
@@ -179,8 +176,13 @@ void FormCanvas::createWidgets()
             setTabOrder(previous, widget);
         previous = widget;
     }
-    if (first)
+    if (first) {
         first->setFocus(Qt::OtherFocusReason);
+        // As when Tab brings the focus there: what the player types first
+        // replaces the text the box opens with.
+        if (auto *edit = qobject_cast<QLineEdit *>(first))
+            edit->selectAll();
+    }
 }
 
 void FormCanvas::syncWidget(const ui::Element &element)
@@ -252,12 +254,10 @@ void FormCanvas::paintEvent(QPaintEvent *)
     if (!m_window)
         return;
     const QString background = m_window->backgroundPicture();
-    if (background.isEmpty()) {
+    if (background.isEmpty())
         painter.fillRect(rect(), palette().color(QPalette::Window));
-    } else {
-        painter.drawPixmap(0, 0,
-            PictureStore::instance().picture(background, backgroundSize, devicePixelRatioF()));
-    }
+    else
+        paintPicture(painter, background, QRect(QPoint(0, 0), backgroundSize));
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->parent() == nullptr)
@@ -273,7 +273,7 @@ void FormCanvas::paintElement(QPainter &painter, const ui::Element &element)
     if (const auto *label = dynamic_cast<const ui::Label *>(&element))
         paintLabel(painter, *label, box);
     else if (const auto *picture = dynamic_cast<const ui::Picture *>(&element))
-        paintPicture(painter, *picture, box);
+        paintPicture(painter, picture->picture(), box);
     else if (const auto *panel = dynamic_cast<const ui::Panel *>(&element))
         paintPanel(painter, *panel, box);
 }
@@ -301,12 +301,25 @@ void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRe
     painter.restore();
 }
 
-void FormCanvas::paintPicture(QPainter &painter, const ui::Picture &picture, const QRect &box)
+// Pictures are drawn on whole device pixels, counted from the device pixel
+// where the canvas begins: at a fractional ratio the canvas itself may begin
+// in the middle of one, and every picture is snapped the same way, so that
+// the patches stay where the background expects them.
+void FormCanvas::paintPicture(QPainter &painter, const QString &name, const QRect &box)
 {
-    if (picture.picture().isEmpty())
+    if (name.isEmpty())
         return;
-    painter.drawPixmap(box.topLeft(),
-        PictureStore::instance().picture(picture.picture(), box.size(), devicePixelRatioF()));
+    const QTransform toDevice = painter.deviceTransform();
+    const Placement placement = Placement::of(box, toDevice.m11());
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    const QPoint at = QPoint(static_cast<int>(std::lround(origin.x())),
+                          static_cast<int>(std::lround(origin.y())))
+        + placement.pixels.topLeft();
+    painter.save();
+    painter.setWorldTransform(
+        QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() * painter.worldTransform());
+    painter.drawPixmap(QPointF(0, 0), PictureStore::instance().picture(name, placement));
+    painter.restore();
 }
 
 void FormCanvas::paintPanel(QPainter &painter, const ui::Panel &panel, const QRect &box)

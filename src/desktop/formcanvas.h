@@ -53,7 +53,7 @@ private:
     void flushChanges();
     void paintElement(QPainter &painter, const ui::Element &element);
     void paintLabel(QPainter &painter, const ui::Label &label, const QRect &box);
-    void paintPicture(QPainter &painter, const ui::Picture &picture, const QRect &box);
+    void paintPicture(QPainter &painter, const QString &name, const QRect &box);
     void paintPanel(QPainter &painter, const ui::Panel &panel, const QRect &box);
     void handOver(const std::function<void(ui::Window &)> &event);
 

@@ -1,5 +1,7 @@
 #include "geometry.h"
 
+#include <QApplication>
+
 #include <cmath>
 
 namespace zb::desktop {
@@ -51,14 +53,25 @@ QFont toQFont(const ui::FontSpec &spec)
 void installFontSubstitutions()
 {
 #ifdef Q_OS_WIN
+    // Windows has both fonts, MS Sans Serif in its outline successor (see
+    // familiesFor); where Trebuchet MS is missing, as under Wine, the
+    // nearest humanist sans serifs stand in.
     QFont::insertSubstitutions(
         QStringLiteral("Trebuchet MS"), { QStringLiteral("Verdana"), QStringLiteral("Tahoma") });
 #else
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-        { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
-    QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"),
-        { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
+    // MS Sans Serif is a Helvetica-like grotesque with Arial's proportions;
+    // Liberation Sans is metric-compatible with Arial, so the texts take the
+    // room the layout was made for. Trebuchet MS, for the one question mark,
+    // has no free look-alike with its metrics: the game keeps to one family.
+    // Arimo is the same design; DejaVu Sans, wider, is the last resort.
+    const QStringList nearest = { QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+        QStringLiteral("DejaVu Sans") };
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), nearest);
+    QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"), nearest);
 #endif
+    // Everything without a font of its own, the menu bar and the message
+    // boxes too, speaks in the standard font of the windows.
+    QApplication::setFont(toQFont(ui::FontSpec {}));
 }
 
 } // namespace zb::desktop

@@ -32,6 +32,11 @@ void drawPlaceholder(QPainter &painter, const QString &name, QSize size)
     painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, name);
 }
 
+int devicePixel(qreal at)
+{
+    return static_cast<int>(std::lround(at));
+}
+
 } // namespace
 
 PictureStore &PictureStore::instance()
@@ -45,35 +50,68 @@ bool PictureStore::exists(const QString &name)
     return QFile::exists(pathOf(name));
 }
 
-QImage PictureStore::render(const QString &name, QSize logicalSize, qreal ratio) const
+Placement Placement::of(const QRect &logicalBox, qreal ratio)
 {
-    const QSize device(static_cast<int>(std::ceil(logicalSize.width() * ratio)),
-        static_cast<int>(std::ceil(logicalSize.height() * ratio)));
-    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    const QRectF box(logicalBox.x() * ratio, logicalBox.y() * ratio, logicalBox.width() * ratio,
+        logicalBox.height() * ratio);
+    // Neighbouring boxes share their edges, so they share the device pixel
+    // where one ends and the next begins.
+    const QPoint first(devicePixel(box.left()), devicePixel(box.top()));
+    const QPoint end(devicePixel(box.left() + box.width()), devicePixel(box.top() + box.height()));
+    return { QRect(first, end - QPoint(1, 1)), box };
+}
+
+QImage PictureStore::renderSvg(QSvgRenderer &renderer, const Placement &placement)
+{
+    QImage image(placement.pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
+    const QRectF own = renderer.viewBoxF();
+    const QRectF box = placement.box.translated(-QPointF(placement.pixels.topLeft()));
+    if (image.isNull() || own.isEmpty() || box.isEmpty())
+        return image;
+    // The view box widened to the whole image: the pixels the box only
+    // partly covers show what the SVG draws next to its view box.
+    const qreal sx = box.width() / own.width();
+    const qreal sy = box.height() / own.height();
+    renderer.setViewBox(QRectF(
+        own.x() - box.x() / sx, own.y() - box.y() / sy, image.width() / sx, image.height() / sy));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(pathOf(name));
-    if (renderer.isValid())
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(logicalSize)));
-    else
-        drawPlaceholder(painter, name, logicalSize);
+    renderer.render(&painter, QRectF(image.rect()));
+    painter.end();
+    renderer.setViewBox(own);
     return image;
 }
 
-QString PictureStore::keyOf(const QString &name, QSize logicalSize, qreal ratio)
+QImage PictureStore::render(const QString &name, const Placement &placement) const
 {
-    return QStringLiteral("%1@%2x%3@%4")
-        .arg(name)
-        .arg(logicalSize.width())
-        .arg(logicalSize.height())
-        .arg(ratio);
+    QSvgRenderer renderer(pathOf(name));
+    if (renderer.isValid())
+        return renderSvg(renderer, placement);
+    QImage image(placement.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(placement.box.topLeft() - QPointF(placement.pixels.topLeft()));
+    drawPlaceholder(painter, name, placement.box.size().toSize());
+    return image;
 }
 
-QPixmap PictureStore::picture(const QString &name, QSize logicalSize, qreal ratio)
+QString PictureStore::keyOf(const QString &name, const Placement &placement)
 {
-    const QString key = keyOf(name, logicalSize, ratio);
+    const QRectF box = placement.box.translated(-QPointF(placement.pixels.topLeft()));
+    return QStringLiteral("%1@%2x%3:%4,%5,%6x%7")
+        .arg(name)
+        .arg(placement.pixels.width())
+        .arg(placement.pixels.height())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+QPixmap PictureStore::picture(const QString &name, const Placement &placement)
+{
+    const QString key = keyOf(name, placement);
     auto it = m_cache.find(key);
     if (it != m_cache.end())
         return *it;
@@ -82,35 +120,40 @@ QPixmap PictureStore::picture(const QString &name, QSize logicalSize, qreal rati
         image = pending->get();
         m_rendering.erase(pending);
     } else {
-        image = render(name, logicalSize, ratio);
+        image = render(name, placement);
     }
     return *m_cache.insert(key, QPixmap::fromImage(std::move(image)));
 }
 
 void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
 {
-    std::vector<Request> missing;
+    struct Job {
+        QString name;
+        Placement placement;
+    };
+    std::vector<Job> missing;
     for (const Request &request : requests) {
-        const QString key = keyOf(request.name, request.logicalSize, ratio);
+        const Placement placement = Placement::of(request.logicalBox, ratio);
+        const QString key = keyOf(request.name, placement);
         if (!m_cache.contains(key) && !m_rendering.contains(key))
-            missing.push_back(request);
+            missing.push_back({ request.name, placement });
     }
     // One worker renders them in order, biggest first, while the window
     // builds its widgets; the paint waits for whatever is not done yet.
-    std::sort(missing.begin(), missing.end(), [](const Request &a, const Request &b) {
-        return a.logicalSize.width() * a.logicalSize.height()
-            > b.logicalSize.width() * b.logicalSize.height();
+    std::sort(missing.begin(), missing.end(), [](const Job &a, const Job &b) {
+        return a.placement.pixels.width() * a.placement.pixels.height()
+            > b.placement.pixels.width() * b.placement.pixels.height();
     });
     auto promises = std::make_shared<std::vector<std::promise<QImage>>>(missing.size());
     for (size_t i = 0; i < missing.size(); ++i) {
-        m_rendering.insert(keyOf(missing[i].name, missing[i].logicalSize, ratio),
-            (*promises)[i].get_future().share());
+        m_rendering.insert(
+            keyOf(missing[i].name, missing[i].placement), (*promises)[i].get_future().share());
     }
     if (missing.empty())
         return;
-    m_workers.emplace_back([this, missing, promises, ratio] {
+    m_workers.emplace_back([this, missing, promises] {
         for (size_t i = 0; i < missing.size(); ++i)
-            (*promises)[i].set_value(render(missing[i].name, missing[i].logicalSize, ratio));
+            (*promises)[i].set_value(render(missing[i].name, missing[i].placement));
     });
 }
 

@@ -8,33 +8,57 @@
 #include <thread>
 #include <vector>
 
+class QSvgRenderer;
+
 namespace zb::desktop {
 
+// Where a picture lands on the screen's pixels. At a fractional device
+// pixel ratio a box whose edges lie on logical pixels can start or end in
+// the middle of a device pixel; the picture then covers the device pixels
+// its box reaches most of, and is drawn for exactly those.
+struct Placement {
+    // The device pixels the picture covers, counted from the window's
+    // top-left device pixel.
+    QRect pixels;
+    // The picture's own box on the same device pixels, fractional where
+    // the ratio puts its edges between them.
+    QRectF box;
+
+    static Placement of(const QRect &logicalBox, qreal devicePixelRatio);
+};
+
 // Renders the artwork. Every picture is an SVG in the resources under
-// ":/art/<name>.svg", rendered at the device pixel ratio of the widget
-// that shows it and kept for the next paint. A picture that is missing is
-// drawn as a plainly marked placeholder of the same size.
+// ":/art/<name>.svg", rendered for the device pixels it covers and kept for
+// the next paint. A picture is drawn where its box lies to a fraction of a
+// device pixel, and whatever its SVG draws around its box fills the device
+// pixels that its box only partly covers: the patches show the room around
+// them there, so they continue the background at every ratio. A picture
+// that is missing is drawn as a plainly marked placeholder.
 class PictureStore {
 public:
     static PictureStore &instance();
     ~PictureStore();
 
-    // The picture at its logical size in pixels, for a device pixel ratio.
-    QPixmap picture(const QString &name, QSize logicalSize, qreal devicePixelRatio);
+    // The picture for its placement, as device pixels (ratio 1).
+    QPixmap picture(const QString &name, const Placement &placement);
     // The same, as an image, for checks and for the review renderings.
-    QImage render(const QString &name, QSize logicalSize, qreal devicePixelRatio) const;
+    QImage render(const QString &name, const Placement &placement) const;
     static bool exists(const QString &name);
+
+    // Renders an SVG so that its view box fills the placement's box, on an
+    // image of the placement's pixels.
+    static QImage renderSvg(QSvgRenderer &renderer, const Placement &placement);
 
     struct Request {
         QString name;
-        QSize logicalSize;
+        QRect logicalBox;
     };
     // Starts rendering pictures on a worker thread, so that a window that
     // is about to be shown finds them ready at its first paint.
     void prefetch(const std::vector<Request> &requests, qreal devicePixelRatio);
 
 private:
-    static QString keyOf(const QString &name, QSize logicalSize, qreal devicePixelRatio);
+    static QString keyOf(const QString &name, const Placement &placement);
 
     QHash<QString, QPixmap> m_cache;
     QHash<QString, std::shared_future<QImage>> m_rendering;

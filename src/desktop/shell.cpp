@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -90,6 +91,10 @@ std::unique_ptr<QMessageBox> Shell::messageBox(const ui::Message &message)
         message.caption, message.text, QMessageBox::Ok);
     // Whatever the text holds is shown as it stands.
     box->setTextFormat(Qt::PlainText);
+    // The buttons are plain like every other button of the game, whatever
+    // icons the platform's theme likes to put on them.
+    for (QAbstractButton *button : box->buttons())
+        button->setIcon(QIcon());
     return box;
 }
 

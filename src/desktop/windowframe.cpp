@@ -19,10 +19,13 @@ WindowFrame::WindowFrame(ui::Window &window, std::function<void()> afterEvent)
     setObjectName(window.name());
     setWindowTitle(window.caption());
     const ui::Frame &frame = window.frame();
-    // A narrow title bar with the close control only; windows that are not
-    // in the task bar are tool windows.
+    // A title bar with the close control only. The windows that stay out of
+    // the task bar are the dialogs, and they say so: window managers give
+    // the keyboard to a dialog when it opens and let Alt+Tab reach it, but
+    // treat a tool window as a helper of another window that does neither.
+    // The task bar is left out by its own hint.
     m_inTaskBar = frame.inTaskBar;
-    Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Tool;
+    Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     if (frame.hasIcon && PictureStore::exists(QStringLiteral("icon")))

@@ -99,6 +99,7 @@ void Game::openBirthCertificate()
     const QDateTime now = m_clock();
     dialog.Label4.setText(birthDateText(now.date()));
     dialog.Label6.setText(birthTimeText(now.time()));
+    dialog.fitMomentOfBirth();
     dialog.cmdEintragen.onClick = [this, &dialog] { birth(dialog); };
     dialog.Command1.onClick = [this] { cancelBirth(); };
     dialog.onCloseControl = [this] { cancelBirth(); };

@@ -1,5 +1,7 @@
 #include "form3.h"
 
+#include <algorithm>
+
 namespace zb::ui {
 
 namespace {
@@ -35,7 +37,29 @@ FontSpec nameFont()
 
 constexpr Rgb red = 0xFF0000;
 
+// The line "am: <date> um: <time> zur Welt." as designed.
+constexpr QRect amBox(120, 1320, 375, 255);
+constexpr QRect dateBox(480, 1320, 855, 255);
+constexpr QRect umBox(1440, 1320, 375, 255);
+constexpr QRect timeBox(1800, 1320, 1215, 255);
+constexpr QRect zurWeltBox(2760, 1320, 1335, 255);
+
+// The least room between the end of a text and the next one on the line,
+// a little less than the design leaves after "am:".
+constexpr int textGap = 90;
+
+// Some room for the text's measure at the screen's own density.
+constexpr int textSlack = 30;
+
 } // namespace
+
+QRect MomentLabel::box() const
+{
+    QRect box = Label::box();
+    if (const WindowView *view = window().view())
+        box.setWidth(std::max(box.width(), view->measureText(*this).width() + textSlack));
+    return box;
+}
 
 Form3::Form3()
     : Window(QStringLiteral("Form3"), QStringLiteral("Geburtsurkunde"), QSize(4065, 4335),
@@ -46,11 +70,11 @@ Form3::Form3()
           Align::Center, nameLength)
     , Label8(*this, "Label8", { 120, 1920, 3495, 375 }, true,
           "Gib deinem Zechbold einen Namen:", bold())
-    , Label7(*this, "Label7", { 2760, 1320, 1335, 255 }, true, "zur Welt.", standard())
-    , Label6(*this, "Label6", { 1800, 1320, 1215, 255 }, true, "20:20:20", bold())
-    , Label5(*this, "Label5", { 1440, 1320, 375, 255 }, true, "um:", standard())
-    , Label4(*this, "Label4", { 480, 1320, 855, 255 }, true, "20.20.20", bold())
-    , Label3(*this, "Label3", { 120, 1320, 375, 255 }, true, "am:", standard())
+    , Label7(*this, "Label7", zurWeltBox, true, "zur Welt.", standard())
+    , Label6(*this, "Label6", timeBox, true, "20:20:20", bold())
+    , Label5(*this, "Label5", umBox, true, "um:", standard())
+    , Label4(*this, "Label4", dateBox, true, "20.20.20", bold())
+    , Label3(*this, "Label3", amBox, true, "am:", standard())
     , Label2(*this, "Label2", { 120, 960, 4695, 255 }, true,
           "Herzlichen Glückwunsch ! Dein Zechbold kam", standard())
     , Label1(*this, "Label1", { 120, 240, 5295, 495 }, true, "Geburtsurkunde", title())
@@ -60,6 +84,20 @@ std::vector<Element *> Form3::tabOrder() const
 {
     auto *self = const_cast<Form3 *>(this);
     return { &self->txtName, &self->cmdEintragen, &self->Command1 };
+}
+
+void Form3::fitMomentOfBirth()
+{
+    const WindowView *measure = view();
+    if (!measure)
+        return;
+    const std::pair<Label *, int> line[] = { { &Label3, amBox.left() }, { &Label4, dateBox.left() },
+        { &Label5, umBox.left() }, { &Label6, timeBox.left() }, { &Label7, zurWeltBox.left() } };
+    int end = 0;
+    for (const auto &[label, designed] : line) {
+        label->setLeft(std::max(designed, end));
+        end = label->box().left() + measure->measureText(*label).width() + textGap;
+    }
 }
 
 } // namespace zb::ui

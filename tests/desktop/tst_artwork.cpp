@@ -1,32 +1,84 @@
-// The artwork as the game renders it: every picture at its exact size at
-// 1x and 2x, opaque pictures without a transparent pixel, and patches whose
-// borders match the background they are laid on.
+// The look of the game as it renders it: every picture for the device pixels
+// of its box at every ratio a desktop offers, opaque pictures without a
+// transparent pixel, patches and close-ups that continue the background
+// along their borders, sunken frames that end on their box's last pixels,
+// one font family everywhere, plain message box buttons, and a birth
+// certificate that shows its date and time whole in every locale.
 #include "geometry.h"
+#include "life/game.h"
 #include "picturestore.h"
+#include "savedpet.h"
+#include "shell.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 
+#include <QAbstractButton>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
 
 using namespace zb;
 
 namespace {
 
+const QList<qreal> ratios = { 1, 1.25, 1.5, 1.75, 2 };
+
+// The framed scene of the background, which the close-ups cover.
+constexpr QRect scene(63, 47, 375, 329);
+
 struct Art {
     QString name;
-    QSize size;
+    QRect box; // where the main window shows it, in logical pixels
     bool opaque;
 };
 
-// Every picture element of the main window at the pixel size of its box,
-// the background and the program icon.
+// Every picture element of the main window where the game shows it (the
+// close-ups moved onto the scene), the background and the program icon.
 QList<Art> allArt()
 {
-    QList<Art> art = { { "background", { 507, 477 }, true }, { "icon", { 32, 32 }, false } };
+    QList<Art> art
+        = { { "background", { 0, 0, 507, 477 }, true }, { "icon", { 0, 0, 32, 32 }, false } };
     ui::Form1 form;
+    form.imgtot.setLeft(ui::Form1::closeUpLeft);
+    form.imgtot.setTop(ui::Form1::closeUpTop);
+    for (ui::Picture *vomit :
+        { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 }) {
+        vomit->setLeft(ui::Form1::closeUpLeft);
+        vomit->setTop(ui::Form1::closeUpTop);
+    }
     for (const ui::Element *element : form.elements())
         if (const auto *picture = dynamic_cast<const ui::Picture *>(element))
-            art.append({ picture->picture(), desktop::toPixels(picture->box()).size(), true });
+            art.append({ picture->picture(), desktop::toPixels(picture->box()), true });
     return art;
+}
+
+Art artNamed(const QString &name)
+{
+    for (const Art &art : allArt())
+        if (art.name == name)
+            return art;
+    return {};
+}
+
+QImage rendered(const QString &name, const QRect &box, qreal ratio)
+{
+    return desktop::PictureStore::instance()
+        .render(name, desktop::Placement::of(box, ratio))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+const QImage &background(qreal ratio)
+{
+    static std::map<qreal, QImage> rendered;
+    auto it = rendered.find(ratio);
+    if (it == rendered.end())
+        it = rendered.emplace(ratio, ::rendered("background", { 0, 0, 507, 477 }, ratio)).first;
+    return it->second;
 }
 
 int channelDistance(QRgb a, QRgb b)
@@ -35,31 +87,106 @@ int channelDistance(QRgb a, QRgb b)
         std::abs(qBlue(a) - qBlue(b)) });
 }
 
+// The largest difference between a picture laid at its place and the
+// background below it, over the picture's pixels that `compared` accepts.
+struct Difference {
+    int worst = 0;
+    QPoint where;
+};
+template <class Accept>
+Difference differenceFromBackground(const Art &art, qreal ratio, Accept compared)
+{
+    const QImage picture = rendered(art.name, art.box, ratio);
+    const QPoint origin = desktop::Placement::of(art.box, ratio).pixels.topLeft();
+    Difference difference;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!compared(picture, x, y, origin + QPoint(x, y)))
+                continue;
+            const int d = channelDistance(
+                picture.pixel(x, y), background(ratio).pixel(origin + QPoint(x, y)));
+            if (d > difference.worst)
+                difference = { d, origin + QPoint(x, y) };
+        }
+    return difference;
+}
+
+// The game on screen, continuing a saved pet.
+struct RunningGame {
+    RunningGame() { game.start(); }
+    desktop::Shell shell;
+    testing::SavedPet pet;
+    life::Game game { shell.windows(), life::SaveFiles(pet.path()) };
+};
+
+// The canvas painted at a ratio, `offset` logical pixels down, as below a
+// menu bar: at a fractional ratio the canvas then begins in the middle of
+// a device pixel.
+QImage renderedAt(QWidget &canvas, qreal ratio, int offset = 0)
+{
+    QImage image((canvas.size() + QSize(0, offset)) * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    canvas.render(&painter, QPoint(0, offset));
+    painter.end();
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Walks from `from` by `step` device pixels until the colour changes and
+// returns the first pixel that differs from where the walk began.
+QRgb firstChange(const QImage &image, QPoint from, QPoint step)
+{
+    const QRgb outside = image.pixel(from);
+    for (QPoint at = from; image.rect().contains(at); at += step)
+        if (image.pixel(at) != outside)
+            return image.pixel(at);
+    return outside;
+}
+
+// A style that puts icons on dialog buttons, as some desktop themes do.
+class IconsOnButtons : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 } // namespace
 
 class TestArtwork : public QObject {
     Q_OBJECT
 private slots:
-    void everyPictureHasItsSizeAndOpaqueOnesCoverTheirBox_data()
+    void initTestCase() { desktop::installFontSubstitutions(); }
+
+    void everyPictureCoversTheDevicePixelsOfItsBox_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("box");
         QTest::addColumn<bool>("opaque");
         QTest::addColumn<qreal>("ratio");
         for (const Art &art : allArt())
-            for (qreal ratio : { 1.0, 2.0 })
+            for (qreal ratio : ratios)
                 QTest::addRow("%s@%gx", qPrintable(art.name), ratio)
-                    << art.name << art.size << art.opaque << ratio;
+                    << art.name << art.box << art.opaque << ratio;
     }
-    void everyPictureHasItsSizeAndOpaqueOnesCoverTheirBox()
+    void everyPictureCoversTheDevicePixelsOfItsBox()
     {
         QFETCH(QString, name);
-        QFETCH(QSize, size);
+        QFETCH(QRect, box);
         QFETCH(bool, opaque);
         QFETCH(qreal, ratio);
         QVERIFY2(desktop::PictureStore::exists(name), qPrintable(name + " is missing"));
-        const QImage image = desktop::PictureStore::instance().render(name, size, ratio);
-        QCOMPARE(image.size(), size * ratio);
+        const desktop::Placement placement = desktop::Placement::of(box, ratio);
+        const QImage image = rendered(name, box, ratio);
+        QCOMPARE(image.size(), placement.pixels.size());
+        if (ratio == std::floor(ratio))
+            QCOMPARE(image.size(), box.size() * ratio);
         int transparent = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -72,47 +199,247 @@ private slots:
     }
 
     // A patch laid over the background changes only the pet or adds smoke:
-    // along its border it must show the background's own pixels.
+    // along its border it shows the background's own pixels, also where a
+    // fractional ratio puts its edge in the middle of a device pixel.
     void patchesMatchTheBackgroundAlongTheirBorders_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qreal>("ratio");
         for (const char *patch : { "imgSchlafen1", "imgSchlafen2", "imgRuelps", "imgPusten1",
                  "imgPusten2", "imgRauch1", "imgRauch2", "imgZiehen", "imgSaufen" })
-            for (qreal ratio : { 1.0, 2.0 })
+            for (qreal ratio : ratios)
                 QTest::addRow("%s@%gx", patch, ratio) << QString(patch) << ratio;
     }
     void patchesMatchTheBackgroundAlongTheirBorders()
     {
         QFETCH(QString, name);
         QFETCH(qreal, ratio);
-        ui::Form1 form;
-        const QRect box = desktop::toPixels(form.find(name)->box());
-        auto &store = desktop::PictureStore::instance();
-        const QImage background = store.render("background", { 507, 477 }, ratio);
-        const QImage patch = store.render(name, box.size(), ratio);
-        const QPoint origin = box.topLeft() * ratio;
-        int worst = 0;
-        QPoint where;
-        auto compare = [&](int x, int y) {
-            const int d
-                = channelDistance(patch.pixel(x, y), background.pixel(origin + QPoint(x, y)));
-            if (d > worst) {
-                worst = d;
-                where = { x, y };
-            }
-        };
-        for (int x = 0; x < patch.width(); ++x) {
-            compare(x, 0);
-            compare(x, patch.height() - 1);
-        }
-        for (int y = 0; y < patch.height(); ++y) {
-            compare(0, y);
-            compare(patch.width() - 1, y);
-        }
+        const Difference border = differenceFromBackground(
+            artNamed(name), ratio, [](const QImage &patch, int x, int y, QPoint) {
+                return x == 0 || y == 0 || x == patch.width() - 1 || y == patch.height() - 1;
+            });
         // Only antialiasing noise is allowed.
-        QVERIFY2(worst <= 8,
-            qPrintable(QString("difference %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+        QVERIFY2(border.worst <= 8,
+            qPrintable(QString("difference %1 at %2,%3")
+                           .arg(border.worst)
+                           .arg(border.where.x())
+                           .arg(border.where.y())));
+    }
+
+    // The ambient smoke lies below the sleeping and burping pictures: where
+    // they cover it, the haze must not reach, or it would end there in a
+    // hard straight edge while they show.
+    void theHazeStaysClearOfThePatchesAboveIt_data()
+    {
+        QTest::addColumn<QString>("smoke");
+        QTest::addColumn<QRect>("covered");
+        QTest::addColumn<qreal>("ratio");
+        ui::Form1 form;
+        const auto &elements = form.elements();
+        for (const ui::Picture *smoke : { &form.imgRauch1, &form.imgRauch2 }) {
+            const QRect haze = desktop::toPixels(smoke->box());
+            for (auto it = elements.begin(); *it != smoke; ++it) {
+                const auto *above = dynamic_cast<const ui::Picture *>(*it);
+                const QRect box = above ? desktop::toPixels(above->box()) : QRect();
+                if (above && above != &form.imgRauch1 && box.intersects(haze))
+                    for (qreal ratio : { 1.0, 1.5, 2.0 })
+                        QTest::addRow("%s under %s@%gx", qPrintable(smoke->name()),
+                            qPrintable(above->name()), ratio)
+                            << smoke->picture() << (box & haze) << ratio;
+            }
+        }
+    }
+    void theHazeStaysClearOfThePatchesAboveIt()
+    {
+        QFETCH(QString, smoke);
+        QFETCH(QRect, covered);
+        QFETCH(qreal, ratio);
+        const QRect pixels = desktop::Placement::of(covered, ratio).pixels;
+        const Difference haze = differenceFromBackground(artNamed(smoke), ratio,
+            [&pixels](const QImage &, int, int, QPoint at) { return pixels.contains(at); });
+        QVERIFY2(haze.worst <= 8,
+            qPrintable(QString("difference %1 at %2,%3")
+                           .arg(haze.worst)
+                           .arg(haze.where.x())
+                           .arg(haze.where.y())));
+    }
+
+    // On the screen, too: a pose shown in the main window changes nothing
+    // outside its patch, and nothing along its border beyond antialiasing,
+    // wherever the canvas begins on the device.
+    void aPatchOnScreenLiesWhereTheBackgroundExpectsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("offset");
+        for (const char *patch :
+            { "imgSchlafen1", "imgRuelps", "imgPusten2", "imgZiehen", "imgSaufen" })
+            for (qreal ratio : ratios)
+                for (int offset : { 0, 19 })
+                    QTest::addRow("%s@%gx+%d", patch, ratio, offset)
+                        << QString(patch) << ratio << offset;
+    }
+    void aPatchOnScreenLiesWhereTheBackgroundExpectsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(qreal, ratio);
+        QFETCH(int, offset);
+        RunningGame running;
+        desktop::FormCanvas &canvas = running.shell.frameOf("Form1")->canvas();
+        ui::Element &patch = *running.game.mainWindow()->find(name);
+        const QImage idle = renderedAt(canvas, ratio, offset);
+        patch.show();
+        const QImage posing = renderedAt(canvas, ratio, offset);
+        const int top = int(std::lround(offset * ratio));
+        const QRect inner = desktop::Placement::of(desktop::toPixels(patch.box()), ratio)
+                                .pixels.translated(0, top)
+                                .adjusted(1, 1, -1, -1);
+        Difference difference;
+        for (int y = top; y < idle.height(); ++y)
+            for (int x = 0; x < idle.width(); ++x) {
+                const int d = channelDistance(idle.pixel(x, y), posing.pixel(x, y));
+                if (!inner.contains(x, y) && d > difference.worst)
+                    difference = { d, { x, y } };
+            }
+        QVERIFY2(difference.worst <= 8,
+            qPrintable(QString("difference %1 at %2,%3")
+                           .arg(difference.worst)
+                           .arg(difference.where.x())
+                           .arg(difference.where.y())));
+    }
+
+    // The close-ups are a little larger than the framed scene they cover:
+    // where they reach over its frame and the field around, they show them
+    // as the background does, so the frame looks the same on all sides.
+    void closeUpsShowTheFrameWhereTheyReachOverIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qreal>("ratio");
+        for (const char *closeUp :
+            { "imgtot", "imgKotzen1", "imgKotzen2", "imgKotzen3", "imgKotzen4" })
+            for (qreal ratio : ratios)
+                QTest::addRow("%s@%gx", closeUp, ratio) << QString(closeUp) << ratio;
+    }
+    void closeUpsShowTheFrameWhereTheyReachOverIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(qreal, ratio);
+        const QRect inside = desktop::Placement::of(scene, ratio).pixels;
+        const Difference outside = differenceFromBackground(artNamed(name), ratio,
+            [&inside](const QImage &, int, int, QPoint at) { return !inside.contains(at); });
+        QVERIFY2(outside.worst <= 8,
+            qPrintable(QString("difference %1 at %2,%3")
+                           .arg(outside.worst)
+                           .arg(outside.where.x())
+                           .arg(outside.where.y())));
+    }
+
+    // A single border is a sunken frame along the inside of the box: its
+    // light line is the box's last column and row, with none of the fill
+    // showing beyond it, and its dark line the first ones.
+    void aSunkenFrameRunsAlongTheEdgesOfItsBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<qreal>("ratio");
+        const std::pair<const char *, const char *> framed[]
+            = { { "Form1", "lblPromille" }, { "Form1", "lblNikotin" }, { "Form1", "lblHunger" },
+                  { "Form1", "lblHilfe" }, { "Form2", "Picture1" } };
+        for (const auto &[window, element] : framed)
+            for (qreal ratio : { 1.0, 1.5, 2.0 })
+                QTest::addRow("%s@%gx", element, ratio)
+                    << QString(window) << QString(element) << ratio;
+    }
+    void aSunkenFrameRunsAlongTheEdgesOfItsBox()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, element);
+        QFETCH(qreal, ratio);
+        RunningGame running;
+        ui::showInfoDialog(running.shell.windows());
+        desktop::FormCanvas &canvas = running.shell.frameOf(window)->canvas();
+        const QImage image = renderedAt(canvas, ratio);
+        const QRect box = desktop::toPixels(
+            ui::absoluteBox(*running.shell.windows().find(window)->find(element)));
+        const auto device = [ratio](qreal logical) { return int(std::floor(logical * ratio)); };
+        const int row = device(box.center().y() + 0.5);
+        const int column = device(box.center().x() + 0.5);
+        const QColor light(Qt::white);
+        const QColor dark(128, 128, 128);
+        QCOMPARE(QColor(firstChange(image, { device(box.right() + 2.5), row }, { -1, 0 })), light);
+        QCOMPARE(
+            QColor(firstChange(image, { column, device(box.bottom() + 2.5) }, { 0, -1 })), light);
+        QCOMPARE(QColor(firstChange(image, { device(box.left() - 1.5), row }, { 1, 0 })), dark);
+        QCOMPARE(QColor(firstChange(image, { column, device(box.top() - 1.5) }, { 0, 1 })), dark);
+    }
+
+    // One family for everything the game writes, the menu bar and the
+    // message boxes included.
+    void everyTextIsInOneFamily()
+    {
+        RunningGame running;
+        const QMenuBar *menuBar = running.shell.frameOf("Form1")->findChild<QMenuBar *>();
+        QVERIFY(menuBar);
+        const auto box = desktop::Shell::messageBox({ "Zechbold", "x", ui::Message::Icon::None });
+        ui::FontSpec questionMark;
+        questionMark.family = "Trebuchet MS";
+        questionMark.points = 48;
+        const QFont fonts[] = { desktop::toQFont({}), desktop::toQFont(questionMark),
+            menuBar->font(), box->font() };
+        for (const QFont &font : fonts)
+            QCOMPARE(QFontInfo(font).family(), QString("Liberation Sans"));
+    }
+
+    void messageBoxButtonsCarryNoIcon()
+    {
+        QApplication::setStyle(new IconsOnButtons);
+        const auto box = desktop::Shell::messageBox({ "Zechbold", "x", ui::Message::Icon::None });
+        QApplication::setStyle(QString());
+        QVERIFY(!box->buttons().isEmpty());
+        for (const QAbstractButton *button : box->buttons())
+            QVERIFY(button->icon().isNull());
+    }
+
+    // The date and the time of birth stand in the locale's own forms, whole:
+    // a longer text moves what follows it to the right, and the line keeps
+    // its design where the texts fit.
+    void theBirthCertificateShowsItsDateAndTimeWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("asDesigned");
+        QTest::newRow("C") << "C" << false;
+        QTest::newRow("en_US") << "en_US" << false;
+        QTest::newRow("de_DE") << "de_DE" << true;
+    }
+    void theBirthCertificateShowsItsDateAndTimeWhole()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, asDesigned);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir dir;
+        desktop::Shell shell;
+        life::Game game(shell.windows(), life::SaveFiles(dir.path()),
+            [] { return QDateTime(QDate(2026, 12, 13), QTime(23, 3, 2)); });
+        game.start();
+        QLocale::setDefault(before);
+
+        const auto *dialog = shell.windows().get<ui::Form3>("Form3");
+        QVERIFY(dialog);
+        const desktop::FormCanvas &canvas = shell.frameOf("Form3")->canvas();
+        const ui::Label *line[] = { &dialog->Label3, &dialog->Label4, &dialog->Label5,
+            &dialog->Label6, &dialog->Label7 };
+        int end = 0;
+        for (const ui::Label *label : line) {
+            const int width = canvas.measureText(*label).width();
+            QVERIFY2(width <= label->box().width(), qPrintable(label->text() + " is cut"));
+            QVERIFY2(label->box().left() > end,
+                qPrintable(label->text() + " runs into the text before"));
+            end = label->box().left() + width;
+        }
+        QVERIFY2(end <= dialog->clientSize().width(), "zur Welt. runs off the dialog");
+        QCOMPARE(
+            dialog->Label7.box().left() == 2760 && dialog->Label5.box().left() == 1440, asDesigned);
     }
 };
 

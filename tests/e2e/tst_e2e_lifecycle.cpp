@@ -132,7 +132,7 @@ private slots:
         desktop::WindowFrame *confirmation = program.frame("Form4");
         QVERIFY(confirmation && confirmation->isVisible());
         QCOMPARE(confirmation->windowTitle(), QString("Neu starten ?"));
-        QVERIFY(confirmation->windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(confirmation->windowType(), Qt::Dialog);
         QCOMPARE(confirmation->focusWidget(), program.widget<QPushButton>("Form4", "Command1"));
         program.choose("Neu");
         QCOMPARE(program.frame("Form4"), confirmation);
@@ -158,7 +158,7 @@ private slots:
         desktop::WindowFrame *info = program.frame("Form2");
         QVERIFY(info && info->isVisible());
         QCOMPARE(info->windowTitle(), QString("Info"));
-        QVERIFY(info->windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(info->windowType(), Qt::Dialog);
         QCOMPARE(info->canvas().size(), QSize(312, 226));
         // The panel has the focus, through the canvas that draws it.
         QCOMPARE(info->focusWidget(), &info->canvas());

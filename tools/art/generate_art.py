@@ -46,6 +46,13 @@ CEILING = "#bdbdb8"
 VOMIT = "#8fbf2f"
 VOMIT_DARK = "#5f8a1a"
 VOMIT_LIGHT = "#c3e06a"
+SMOKE = "#e9e9e6"         # fresh smoke, just blown out
+SMOKE_OLD = "#d3d5da"     # smoke that has hung in the room a while
+SMOKE_BLUE = "#c8d0df"    # the bluish haze on top of it
+SMOKE_EDGE = "#9c9ea4"    # the soft outline of every puff
+BEER = "#e3a22e"
+BEER_DARK = "#94600f"
+FONT = "Liberation Sans"  # the game's one font, in the pictures as in the windows
 
 # ---------------------------------------------------------------- helpers
 
@@ -142,12 +149,6 @@ def gradients():
            id="glass", x1="0", y1="0", x2="1", y2="0"),
         el("radialGradient", stops(("0", "#fff6c0", 0.75), ("0.4", "#ffe98a", 0.3), ("1", "#ffe070", 0)),
            id="glow", cx="0.5", cy="0.5", r="0.5"),
-        el("radialGradient", stops(("0", "#858585", 0.7), ("0.6", "#8c8c8c", 0.45), ("1", "#949494", 0)),
-           id="puffGrey", cx="0.5", cy="0.5", r="0.5"),
-        el("radialGradient", stops(("0", "#6a84b8", 0.7), ("0.6", "#7890bc", 0.42), ("1", "#8498c0", 0)),
-           id="puffBlue", cx="0.5", cy="0.5", r="0.5"),
-        el("radialGradient", stops(("0", "#f4f4f4", 0.85), ("0.6", "#e0e0e0", 0.6), ("1", "#d0d0d0", 0)),
-           id="puffWhite", cx="0.5", cy="0.5", r="0.5"),
         el("radialGradient", stops(("0", "#3b3b3b", 1), ("0.7", "#1e1e1e", 1), ("1", "#0d0d0d", 1)),
            id="cone", cx="0.5", cy="0.5", r="0.5"),
         el("linearGradient", stops(("0", "#b5b5b1", 1), ("1", "#9c9c98", 1)),
@@ -178,11 +179,11 @@ def room_back():
     x0, y0, w, h = SCENE
     x1, y1 = x0 + w, y0 + h
     out = []
-    # grey field with its thin black edge, and the dark frame of the scene
-    out.append(rect(0, 0, 507, 477, FIELD))
+    # grey field with its thin black edge; it reaches a little beyond the
+    # picture, so that a device pixel the picture's edge only partly covers
+    # is field as well. The scene's frame is drawn over the scene at the end.
+    out.append(rect(-8, -8, 523, 493, FIELD))
     out.append(rect(0.5, 0.5, 506, 476, "none", "#000000", 1))
-    out.append(rect(x0 - 2, y0 - 2, w + 4, h + 4, "#4a4a4a"))
-    out.append(rect(x0 - 1, y0 - 1, w + 2, h + 2, "#161616"))
     # back wall, ceiling, side walls, floor
     bx0, bx1, by0, by1 = 95, 406, 62, 300
     out.append(rect(x0, y0, w, h, "url(#wall)"))
@@ -211,14 +212,30 @@ def room_back():
     out.append(rect(bx0, by1 - 7, bx1 - bx0, 7, "#7c7c77", "#5c5c58", 1))
     out.append(poly([(x0, 338), (bx0, by1), (bx0, by1 - 7), (x0, 330)], "#6f6f6b", sw=0))
     out.append(poly([(x1, 338), (bx1, by1), (bx1, by1 - 7), (x1, 330)], "#6f6f6b", sw=0))
-    # stains and cracks on the walls
-    out.append(ellipse(190, 120, 26, 14, "#8e8e88", opacity=0.35))
-    out.append(ellipse(380, 250, 18, 24, "#8e8e88", opacity=0.3))
+    # where a picture used to hang: a clean patch under its nail
+    out.append(rect(168, 101, 38, 28, "#b9b9b5", "#8f8f8a", 0.8, rx=1))
+    out.append(line(187, 95, 170, 101.5, "#8f8f8a", 0.6, opacity=0.6))
+    out.append(line(187, 95, 204, 101.5, "#8f8f8a", 0.6, opacity=0.6))
+    out.append(circle(187, 95, 1.6, "#4a4a46"))
+    out.append(circle(186.6, 94.6, 0.5, "#bdbdb8"))
+    # damp rising from the skirting, with its tide marks
+    out += damp_patch()
+    # cracks
     out.append(path("M120,230 L126,238 L123,247 L130,258", sw=1, stroke="#6a6a66"))
     out.append(path("M398,72 L392,80 L395,88", sw=1, stroke="#6a6a66"))
     out += bricks()
     out += shelf_and_speaker()
     return g(*out, id="room")
+
+
+def damp_patch():
+    rim = [(360, 293), (359, 276), (363, 262), (361, 249), (368, 240), (375, 244), (380, 234),
+           (388, 238), (392, 250), (398, 256), (399, 270), (402, 282), (403, 293)]
+    inner = [(366, 293), (366, 279), (370, 268), (369, 258), (376, 254), (382, 248), (387, 256),
+             (391, 266), (393, 279), (396, 293)]
+    return [path(smooth_path(rim) + " Z", "#9b9b95", "#86867f", 1.1, opacity=0.8),
+            path(smooth_path(inner), stroke="#8a8a83", sw=0.8, opacity=0.7),
+            path(smooth_path(inner) + " Z", "#94948e", sw=0, opacity=0.5)]
 
 
 def bricks():
@@ -376,6 +393,19 @@ def hand(cx, cy, rot=0, s=1.0):
     body = (path("M-6,-6 Q2,-9 7,-5 Q10,0 7,6 Q0,9 -6,6 Q-9,0 -6,-6 Z", SKIN, INK, 1.4)
             + path("M3,-5 Q6,-3 3,-1 M3,-1 Q6,1 3,3 M3,3 Q6,5 3,7", stroke=SKIN_SHADE, sw=1))
     return g(body, transform=f"translate({n(float(cx))},{n(float(cy))}) rotate({n(float(rot))}) scale({n(s)})")
+
+
+def grip(cx, cy, s=1.0):
+    """A fist closed round an upright bottle, seen from the front: the
+    fingers wrap across the glass, the thumb lies over them."""
+    body = [path("M-10,-6 Q-10,-8 -7,-8 L7,-8 Q11,-8 11,-3 L11,4 Q11,8 7,8 L-7,8 Q-10,8 -10,5 Z",
+                 SKIN, INK, 1.4),
+            path("M-9,-2.5 L9,-2.5 M-9,1.5 L9,1.5 M-9,5.2 L8,5.2", stroke=SKIN_SHADE, sw=1),
+            path("M-10,-4 Q-4,-10 5,-6.5 Q8,-5 6,-3.5 Q0,-5 -9.5,-1.5", SKIN, INK, 1.2)]
+    return g(*body, transform=f"translate({n(float(cx))},{n(float(cy))}) scale({n(s)})")
+
+
+BOTTLE_GRIP = (224, 251)      # the fist round the idle bottle
 
 
 def bottle(bx, by, rot, s=1.0, label=True, along=None):
@@ -654,6 +684,24 @@ def head_at(cx, cy, rot=0, s=1.0, **kw):
 # in front of it (arms, hands, bottle, cigarette), plus an overlay on top.
 
 
+def cloud(puffs, fill, sw=1.2, curls=()):
+    """Smoke as the cartoon draws it: round puffs with a soft grey outline.
+
+    Every puff is outlined first and filled afterwards, so that only the
+    outline of the whole cloud remains; curls add a little life inside. A
+    puff may bring a fill of its own as a fourth value."""
+    out = [circle(p[0], p[1], p[2], "none", SMOKE_EDGE, 2 * sw) for p in puffs]
+    out += [circle(p[0], p[1], p[2], p[3] if len(p) > 3 else fill) for p in puffs]
+    out += [path(d, stroke="#ffffff", sw=1.1, opacity=0.7) for d in curls]
+    return out
+
+
+def ribbon(points, fill, width):
+    """A trail of smoke with the same soft outline as a cloud."""
+    d = smooth_path(points)
+    return [path(d, stroke=SMOKE_EDGE, sw=width + 2.4), path(d, stroke=fill, sw=width)]
+
+
 def wisp(x, y):
     return path(f"M{x},{y} C{x + 4},{y - 5} {x - 2},{y - 9} {x + 2},{y - 14} "
                 f"C{x + 5},{y - 18} {x + 1},{y - 21} {x + 4},{y - 24}",
@@ -661,7 +709,8 @@ def wisp(x, y):
 
 
 def bottle_arm_idle():
-    return [bottle(*BOTTLE_IDLE), arm([S_BOTTLE, E_BOTTLE, (237, 256)]), hand(236, 255, 200)]
+    # the elbow on the table, the forearm towards the viewer behind the bottle
+    return [arm([S_BOTTLE, E_BOTTLE, (227, 257)]), bottle(*BOTTLE_IDLE), grip(*BOTTLE_GRIP)]
 
 
 def cig_arm_idle():
@@ -673,20 +722,17 @@ def pose_idle():
     return upright_head(mode="idle"), bottle_arm_idle() + cig_arm_idle(), []
 
 
-def pose_blow(cloud):
+def pose_blow(puffed):
     trail = [(260, 210), (250, 209), (239, 207), (229, 203), (221, 195), (218, 186),
              (221, 177), (218, 168), (214, 161)]
-    if not cloud:
-        smoke = [path(smooth_path(trail), stroke="#e6e6e6", sw=6, opacity=0.35),
-                 path(smooth_path(trail), stroke="#f4f4f4", sw=2.2, opacity=0.85)]
+    if not puffed:
+        smoke = ribbon(trail, SMOKE, 2.6)
     else:
-        smoke = [path(smooth_path(trail[:5]), stroke="#e6e6e6", sw=7, opacity=0.4),
-                 path(smooth_path(trail[:5]), stroke="#f4f4f4", sw=3, opacity=0.85)]
-        for cx, cy, r in [(222, 198, 9), (218, 184, 9), (228, 176, 12), (222, 166, 8),
-                          (240, 168, 10), (236, 186, 8), (252, 164, 7), (214, 172, 5)]:
-            smoke.append(circle(cx, cy, r, "url(#puffWhite)"))
-        smoke.append(path("M220,178 Q227,171 235,175 M226,190 Q232,186 238,189 M238,166 Q244,161 250,164",
-                          stroke="#ffffff", sw=1.4, opacity=0.75))
+        smoke = ribbon(trail[:5], SMOKE, 3.4)
+        smoke += cloud([(225, 199, 9), (221, 185, 9), (231, 177, 12), (225, 167, 8),
+                        (243, 169, 10), (239, 187, 8), (254, 166, 6.5), (218, 174, 5)], SMOKE,
+                       curls=["M223,179 Q230,172 238,176", "M229,191 Q235,187 241,190",
+                              "M241,167 Q247,162 253,165"])
     return upright_head(mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
 
 
@@ -695,7 +741,7 @@ def pose_burp():
         path("M293,153 L320,153 Q323,153 323,156 L323,168 Q323,171 320,171 L303,171 "
              "L297,178 L298,171 L293,171 Q290,171 290,168 L290,156 Q290,153 293,153 Z",
              "#ffffff", INK, 1.4),
-        el("text", "Rülps", x="306.5", y="165.5", font_family="DejaVu Sans", font_size="9.5",
+        el("text", "Rülps", x="306.5", y="165.5", font_family=FONT, font_size="9.5",
            font_weight="bold", text_anchor="middle", fill="#000000"),
         path("M250,206 L243,204 M249,211 L241,212 M251,216 L245,220", stroke=INK, sw=1.3),
     ]
@@ -728,9 +774,16 @@ def pose_drink():
         bottle(bx, by, DRINK_TILT, s, along=along),
         hand(hx, hy, DRINK_TILT + 90 + 180, 1.05),
         g(path("M-1,-6.5 Q4.5,-5 5,0 Q4.5,5 -1,6.5 Q2,0 -1,-6.5 Z", "#c0604f", INK, 1.3), transform=lips),
-        path(f"M{n(mx + 5)},{n(my + 4)} Q{n(mx + 7)},{n(my + 9)} {n(mx + 5.5)},{n(my + 12)}",
-             stroke="#5ab0e0", sw=1.6),
-        ellipse(mx + 5.5, my + 14, 1.6, 2.2, "#7cc4ee", "#3a86b8", 0.6),
+        # beer running from the corner of the mouth, foam at the lips
+        path(f"M{n(mx + 4.5)},{n(my + 4)} Q{n(mx + 7)},{n(my + 9)} {n(mx + 5.5)},{n(my + 12.5)}",
+             stroke=BEER_DARK, sw=2.6),
+        path(f"M{n(mx + 4.5)},{n(my + 4)} Q{n(mx + 7)},{n(my + 9)} {n(mx + 5.5)},{n(my + 12.5)}",
+             stroke=BEER, sw=1.4),
+        ellipse(mx + 5.5, my + 14.5, 2, 2.6, BEER, BEER_DARK, 0.8),
+        circle(mx + 5.3, my + 4.2, 2.1, "#fffdf2", "#b9ab88", 0.6),
+        circle(mx + 7.4, my + 2.6, 1.5, "#fffdf2", "#b9ab88", 0.6),
+        circle(mx + 3.6, my + 6.2, 1.4, "#fffdf2", "#b9ab88", 0.6),
+        circle(mx + 4.8, my + 14, 0.6, "#fff3c8"),
     ] + cig_arm_idle()
     return upright_head(mode="drink"), front, []
 
@@ -757,13 +810,11 @@ def pose_sleep(two):
                path("M229,226 Q232,206 260,202 L290,202 Q320,206 325,226", stroke=INK, sw=1.6),
                path("M262,203 Q276,212 292,203", stroke=SHIRT_SHADE, sw=2.5),
                path("M236,222 Q240,211 252,207", stroke=SHIRT_SHADE, sw=2.5))
-    front = [bottle(*BOTTLE_IDLE),
-             g(*bowed_head(rot), transform=f"translate({hx},{hy}) rotate({rot}) scale({sc})"),
-             # his left forearm folded under the head, the right one in front of it
-             arm([S_CIG, E_CIG, (262, 250), (250, 249)]),
-             hand(248, 249, 190),
-             arm([S_BOTTLE, E_BOTTLE, (237, 256), (262, 252), (300, 253)]),
-             hand(303, 253, 10),
+    front = [g(*bowed_head(rot), transform=f"translate({hx},{hy}) rotate({rot}) scale({sc})"),
+             # his left forearm folded under the chin; the right hand has not
+             # let go of the bottle
+             arm([S_CIG, E_CIG, (268, 257), (250, 255)]),
+             hand(247, 254, 190)] + bottle_arm_idle() + [
              # the cigarette burns down on the table
              cigarette(306, 262, 324, 260),
              path("M325,258 C329,253 323,249 327,244 C330,240 326,236 328,232",
@@ -783,27 +834,35 @@ def pose_sleep(two):
 
 # ---------------------------------------------------------------- smoke haze
 
+HAZE_BOX = (204, 101, 327, 143)   # the haze with its outline; the sleeping pictures start at y 147
+
+
 def haze(seed):
+    """Old smoke hanging under the lamp: a long bank of puffs, drifting a
+    little from one frame to the next."""
     rnd = random.Random(seed)
-    out = []
-    x0, y0, x1, y1 = 203, 100, 328, 150     # stay inside the smoke box
-    for i in range(34):
-        rx = rnd.uniform(12, 26)
-        ry = rnd.uniform(6, 11)
-        # denser towards the lamp on the right
-        cx = x0 + rx + (x1 - x0 - 2 * rx) * math.sqrt(rnd.random())
-        # thicker near the lamp, thinning out to the left and downwards
-        cy = rnd.uniform(y0 + ry, y1 - ry)
-        grad = "url(#puffBlue)" if rnd.random() < 0.4 else "url(#puffGrey)"
-        out.append(ellipse(cx, cy, rx, ry, grad))
-    for i in range(4):
-        y = rnd.uniform(112, 140)
-        xa = rnd.uniform(208, 240)
-        xb = rnd.uniform(290, 322)
-        mid = (xa + xb) / 2
-        out.append(path(f"M{n(xa)},{n(y)} Q{n(mid)},{n(y - rnd.uniform(6, 10))} {n(xb)},{n(y)}",
-                        stroke="#8c9cbc" if i % 2 else "#9c9c9c", sw=2.5, opacity=0.45))
-    return g(*out, id="haze")
+    x0, y0, x1, y1 = HAZE_BOX
+    puffs = []
+    x = x0 + 10
+    while x < x1 - 10:
+        # the bank rises towards the lamp on the right
+        t = (x - x0) / (x1 - x0)
+        r = rnd.uniform(6.5, 9.5) + 2.5 * math.sin(math.pi * t)
+        cy = 131 - 8 * t + rnd.uniform(-2.5, 2.5)
+        cy = min(max(cy, y0 + r + 1.5), y1 - r - 1.5)
+        puffs.append((x, cy, r))
+        # a second row of smaller puffs on top of the bank
+        if rnd.random() < 0.7:
+            r2 = rnd.uniform(4.5, 7)
+            cy2 = max(cy - r - r2 * 0.2, y0 + r2 + 1.5)
+            puffs.append((x + rnd.uniform(-3, 3), cy2, r2, SMOKE_BLUE))
+        x += rnd.uniform(9, 13)
+    puffs = [(min(max(p[0], x0 + p[2] + 1.5), x1 - p[2] - 1.5),) + p[1:] for p in puffs]
+    curls = []
+    for cx, cy, r, *_ in puffs[1::3]:
+        curls.append(f"M{n(cx - r * 0.6)},{n(cy - r * 0.1)} Q{n(cx - r * 0.1)},{n(cy - r * 0.7)} "
+                     f"{n(cx + r * 0.5)},{n(cy - r * 0.3)}")
+    return g(*cloud(puffs, SMOKE_OLD, sw=1.1, curls=curls), id="haze")
 
 
 # ---------------------------------------------------------------- scene
@@ -815,8 +874,9 @@ def scene(pose, smoke_seed=None):
         parts.append(haze(smoke_seed))
     parts += [lamp(), body_back(), behind, table(), g(*front, id="front"), g(*overlay, id="overlay")]
     # signature in the scene's bottom-right corner
-    parts.append(el("text", "Brezelwerk-Software", x="434", y="372", font_family="DejaVu Sans",
+    parts.append(el("text", "Brezelwerk-Software", x="434", y="372", font_family=FONT,
                     font_size="8.5", text_anchor="end", fill="#000000"))
+    parts.append(g(frame_rings(), transform=f"translate({SCENE[0]},{SCENE[1]})"))
     return "\n".join(p for p in parts if p)
 
 
@@ -836,20 +896,51 @@ PATCHES = {
 
 # ================================================================ close-ups
 
-def shoulders(w, h, cx):
-    return [path(f"M{cx - 190},{h + 5} Q{cx - 170},{h - 60} {cx - 90},{h - 70} L{cx + 90},{h - 70} "
-                 f"Q{cx + 170},{h - 60} {cx + 190},{h + 5} Z", SHIRT, INK, 3),
-            path(f"M{cx - 40},{h - 70} L{cx},{h - 30} L{cx + 40},{h - 70}", "#fbe27a", INK, 3)]
+def shoulders(w, h, cx, top=None):
+    top = h - 70 if top is None else top
+    return [path(f"M{cx - 190},{h + 5} Q{cx - 170},{top + 10} {cx - 90},{top} L{cx + 90},{top} "
+                 f"Q{cx + 170},{top + 10} {cx + 190},{h + 5} Z", SHIRT, INK, 3),
+            path(f"M{cx - 40},{top} L{cx},{top + 40} L{cx + 40},{top}", "#fbe27a", INK, 3)]
 
 
-def closeup(w, h, ground, head_kw, extra_before=(), extra_after=(), cx=None, cy=None, s=3.0):
+def ring(outer, inner, fill):
+    """The area between two rectangles (x, y, w, h)."""
+    def box(x, y, w, h):
+        return f"M{n(float(x))},{n(float(y))} h{n(float(w))} v{n(float(h))} h{n(float(-w))} Z"
+    return el("path", d=box(*outer) + " " + box(*inner), fill=fill, fill_rule="evenodd")
+
+
+def scene_frame():
+    """The scene's frame and the field around it, in close-up coordinates.
+
+    A close-up lies on the framed scene and is a few pixels larger than it:
+    where it reaches over the frame or the field, it shows them as the
+    background does, so the frame looks the same on all four sides. Drawn
+    over the close-up, it also cuts off whatever reaches beyond the scene.
+    Each ring reaches under the next, so that no edge between two of them
+    lets the ground through where it falls between device pixels."""
+    x0, y0, w, h = SCENE
+    return ring((-x0 - 8, -y0 - 8, 523, 493), (-1, -1, w + 2, h + 2), FIELD) + frame_rings()
+
+
+def frame_rings():
+    """The scene's dark frame, two pixels wide, in scene coordinates. It is
+    drawn over the scene, so nothing in the room reaches onto it."""
+    w, h = SCENE[2], SCENE[3]
+    return (ring((-2, -2, w + 4, h + 4), (0, 0, w, h), "#4a4a4a")
+            + ring((-1, -1, w + 2, h + 2), (0, 0, w, h), "#161616"))
+
+
+def closeup(w, h, ground, head_kw, extra_before=(), extra_after=(), cx=None, cy=None, s=3.0,
+            shoulders_top=None):
     cx = w / 2 if cx is None else cx
     cy = 178 if cy is None else cy
-    out = [rect(0, 0, w, h, ground)]
+    out = [rect(-4, -4, w + 8, h + 8, ground)]
     out += list(extra_before)
-    out += shoulders(w, h, cx)
+    out += shoulders(w, h, cx, shoulders_top)
     out.append(head_at(cx, cy, 0, s, **head_kw))
     out += list(extra_after)
+    out.append(scene_frame())
     return "\n".join(out)
 
 
@@ -879,15 +970,36 @@ def drops(seed, count, box, rmin, rmax):
     return out
 
 
+# The death message stands on the death picture over pixels 41 to 330
+# across and 273 to 290 down, and the restart button below it from y 297.
+MESSAGE_STRIP = (41, 273, 330, 290)
+
+
+def plaque():
+    """A plain brass plate under the portrait, for the death message: its
+    middle, where the message runs, has nothing on it."""
+    x0, y0, x1, y1 = MESSAGE_STRIP
+    left, top, right, bottom = x0 - 12, y0 - 9, x1 + 12, y1 + 5
+    out = [rect(left + 2, top + 3, right - left, bottom - top, "#1d1846", opacity=0.45, rx=4),
+           rect(left, top, right - left, bottom - top, "#efe3bf", INK, 1.6, rx=4),
+           rect(left + 3.5, top + 3.5, right - left - 7, bottom - top - 7, "none", "#b89b5e", 1, rx=2)]
+    for x in (left + 6.5, right - 6.5):
+        y = (top + bottom) / 2
+        out += [circle(x, y, 2.3, "#c9ad6a", "#6b5226", 0.8),
+                line(x - 1.4, y + 1.4, x + 1.4, y - 1.4, "#6b5226", 0.8)]
+    return out
+
+
 def img_tot():
     w, h = 376, 330
-    cross = [rect(318, 70, 16, 150, "#111111", "#000", 1),
-             rect(298, 104, 56, 15, "#111111", "#000", 1),
-             line(321, 74, 321, 214, "#444", 2)]
-    halo = [ellipse(160, 22, 58, 10, "none", "#f5e27a", 5)]
+    cx = 166
+    cross = [rect(318, 64, 16, 150, "#111111", "#000", 1),
+             rect(298, 98, 56, 15, "#111111", "#000", 1),
+             line(321, 68, 321, 208, "#444", 2)]
+    halo = [ellipse(cx, 13, 50, 8, "none", "#f5e27a", 4.5)]
     return closeup(w, h, "url(#violet)",
                    dict(mode="dead", eyes="shut", skin=SKIN_DEAD, shade=SKIN_DEAD_SHADE),
-                   extra_after=cross + halo, cx=160, cy=182, s=2.9)
+                   extra_after=cross + halo + plaque(), cx=cx, cy=148, s=2.4, shoulders_top=238)
 
 
 def img_kotzen(step):
@@ -950,7 +1062,10 @@ def img_kotzen(step):
 # ================================================================ icons
 
 def button(w, h):
-    return [rect(0, 0, w, h, FIELD),
+    """The white key of an action icon on the grey field, which reaches a
+    little beyond the icon like the background's. Whatever the key shows
+    keeps 5 pixels from its rim, inside x 7 to w - 8, y 7 to h - 8."""
+    return [rect(-8, -8, w + 16, h + 16, FIELD),
             rect(3, 3, w - 5, h - 5, "#7a7a7a", rx=8),
             rect(2, 2, w - 5, h - 5, "#ffffff", "#555555", 1, rx=8)]
 
@@ -958,31 +1073,31 @@ def button(w, h):
 def icon_kotzen():
     w, h = 56, 49
     out = button(w, h)
-    out.append(head_at(17, 22, 0, 0.25, mode="vomit", skin=SKIN_SICK, shade=SKIN_SICK_SHADE,
+    out.append(head_at(18, 19.6, 0, 0.22, mode="vomit", skin=SKIN_SICK, shade=SKIN_SICK_SHADE,
                        eyes="droopy", sick=True))
-    out.append(path("M14,26 Q10,34 8,43 L18,43 Q18,34 20,26 Z", VOMIT, VOMIT_DARK, 0.8))
-    out.append(circle(6.5, 36, 1.5, VOMIT, VOMIT_DARK, 0.5))
-    out.append(circle(23, 40, 1.5, VOMIT, VOMIT_DARK, 0.5))
-    out.append(circle(41, 25, 10, "#ffffff", "#d01818", 3.2))
-    out.append(line(34, 32, 48, 18, "#d01818", 3.2))
+    out.append(path("M15.4,23.4 Q12.5,31 11,40.5 L20,40.5 Q19.6,31 20.2,23.4 Z", VOMIT, VOMIT_DARK, 0.8))
+    out.append(circle(9, 35, 1.4, VOMIT, VOMIT_DARK, 0.5))
+    out.append(circle(24.5, 38.5, 1.4, VOMIT, VOMIT_DARK, 0.5))
+    out.append(circle(39.6, 24, 7.6, "#ffffff", "#d01818", 2.8))
+    out.append(line(34.2, 29.4, 45, 18.6, "#d01818", 2.8))
     return "\n".join(out)
 
 
 def icon_zigarette():
     w, h = 56, 51
     out = button(w, h)
-    out.append(path("M38,21 C34,17 40,14 37,11 C34,8 38,7 37,6", stroke="#8a8a8a", sw=1.6, opacity=0.9))
-    out.append(path("M42,20 C45,16 40,13 44,10 C46,8 43,7 45,6", stroke="#a8a8b8", sw=1.3, opacity=0.9))
-    out.append(cigarette(10, 40, 41, 25, glow=True, sw=5.5))
-    out.append(path("M32,19 C29,16 34,13 32,9", stroke="#b0b0b0", sw=1.1, opacity=0.8))
+    out.append(path("M37,20 C33,16.5 39,14 36,11.5 C33,9.5 37,8.5 36,8", stroke="#8a8a8a", sw=1.6, opacity=0.9))
+    out.append(path("M41,19.5 C44,16 39,13.5 43,11 C45,9.5 42,8.5 44,8", stroke="#a8a8b8", sw=1.3, opacity=0.9))
+    out.append(cigarette(12, 39.5, 41, 25.5, glow=True, sw=5.5))
+    out.append(path("M31,19 C28,16 33,13 31,9.5", stroke="#b0b0b0", sw=1.1, opacity=0.8))
     return "\n".join(out)
 
 
 def icon_flasche():
     w, h = 56, 51
     out = button(w, h)
-    out.append(ellipse(28, 45.5, 11, 2, "#000000", opacity=0.15))
-    out.append(bottle(28, 46, 0, 0.88))
+    out.append(ellipse(28, 42.6, 10, 1.8, "#000000", opacity=0.15))
+    out.append(bottle(28, 43, 0, 0.75))
     return "\n".join(out)
 
 

@@ -1,9 +1,11 @@
 // Review command for Zechbold's artwork.
 //
-// Renders every picture in assets/ with QtSvg (the same renderer the game
-// uses) at 1x and 2x, checks pixel sizes and opacity, compares the border of
-// every patch with the background underneath it, and writes PNGs of each
-// picture and of the composed scene in every state of the pet.
+// Renders every picture in assets/ the way the game does (QtSvg, each
+// picture for the device pixels it covers at its place), checks pixel sizes
+// and opacity, compares the border of every patch with the background
+// underneath it at every ratio the desktop offers (1, 1.25, 1.5, 1.75, 2),
+// and writes PNGs of each picture and of the composed scene in every state
+// of the pet at 1x, 1.5x and 2x.
 //
 // usage: zechbold-artcheck <assets-dir> <output-dir>
 // exit code 0 when every check passes, 1 otherwise.
@@ -20,6 +22,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include "picturestore.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -35,8 +39,9 @@ struct Element {
     int w;
     int h;
     Kind kind;
-    int x = 0; // position over the background (patches and close-ups)
+    int x = 0; // position in the main window, in logical pixels
     int y = 0;
+    QRect box() const { return QRect(x, y, w, h); }
 };
 
 const std::vector<Element> kElements = {
@@ -55,9 +60,9 @@ const std::vector<Element> kElements = {
     { "imgKotzen2", 378, 332, Kind::CloseUp, 63, 47 },
     { "imgKotzen3", 376, 332, Kind::CloseUp, 63, 47 },
     { "imgKotzen4", 379, 332, Kind::CloseUp, 63, 47 },
-    { "imgKotzen", 56, 49, Kind::ActionIcon },
-    { "imgZigarette", 56, 51, Kind::ActionIcon },
-    { "imgFlasche", 56, 51, Kind::ActionIcon },
+    { "imgKotzen", 56, 49, Kind::ActionIcon, 5, 160 },
+    { "imgZigarette", 56, 51, Kind::ActionIcon, 5, 104 },
+    { "imgFlasche", 56, 51, Kind::ActionIcon, 5, 48 },
     { "icon", 32, 32, Kind::ProgramIcon },
 };
 
@@ -107,15 +112,32 @@ void fail(const QString &what)
     ++failures;
 }
 
-QImage render(QSvgRenderer &r, int w, int h, int scale)
+// The ratios a desktop offers; pictures are written for the first, the
+// middle and the last.
+const std::vector<qreal> kRatios = { 1, 1.25, 1.5, 1.75, 2 };
+
+bool written(qreal ratio)
 {
-    QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    r.render(&p, QRectF(0, 0, w * scale, h * scale));
-    p.end();
-    return img.convertToFormat(QImage::Format_ARGB32);
+    return ratio == 1 || ratio == 1.5 || ratio == 2;
+}
+
+QString ratioName(qreal ratio)
+{
+    return QString::number(ratio) + "x";
+}
+
+// Renders a picture as the game does: for the device pixels its box covers
+// at its place in the window.
+QImage render(QSvgRenderer &r, const Element &e, qreal ratio)
+{
+    const auto placement = zb::desktop::Placement::of(e.box(), ratio);
+    return zb::desktop::PictureStore::renderSvg(r, placement)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QPoint devicePlace(const Element &e, qreal ratio)
+{
+    return zb::desktop::Placement::of(e.box(), ratio).pixels.topLeft();
 }
 
 int transparentPixels(const QImage &img)
@@ -208,7 +230,8 @@ int main(int argc, char **argv)
     out.mkpath(".");
     qInstallMessageHandler(messageHandler);
 
-    std::map<std::string, QImage> images1x, images2x;
+    // rendered pictures by ratio and name
+    std::map<qreal, std::map<std::string, QImage>> images;
 
     for (const Element &e : kElements) {
         currentFile = e.name;
@@ -237,25 +260,26 @@ int main(int argc, char **argv)
                      .arg(e.w)
                      .arg(e.h));
 
-        for (int scale : { 1, 2 }) {
-            QImage img = render(r, e.w, e.h, scale);
-            img.save(out.filePath(QString("%1@%2x.png").arg(e.name).arg(scale)));
+        for (qreal ratio : kRatios) {
+            QImage img = render(r, e, ratio);
+            if (written(ratio))
+                img.save(out.filePath(QString("%1@%2.png").arg(e.name, ratioName(ratio))));
             if (e.kind != Kind::ProgramIcon) {
                 const int t = transparentPixels(img);
                 if (t)
-                    fail(QString("%1 transparent pixels at %2x").arg(t).arg(scale));
+                    fail(QString("%1 transparent pixels at %2").arg(t).arg(ratioName(ratio)));
             } else {
                 if (qAlpha(img.pixel(0, 0)) != 0)
                     fail("program icon corner is not transparent");
                 if (qAlpha(img.pixel(img.width() / 2, img.height() / 2)) != 255)
                     fail("program icon centre is not opaque");
             }
-            (scale == 1 ? images1x : images2x)[e.name] = img;
+            images[ratio][e.name] = img;
         }
-        std::printf("  size %dx%d, rendered 1x and 2x%s\n", ds.width(), ds.height(),
+        std::printf("  size %dx%d, rendered at every ratio%s\n", ds.width(), ds.height(),
             e.kind == Kind::ProgramIcon ? "" : ", opaque checked");
         if (e.kind == Kind::ProgramIcon) {
-            QImage big = render(r, e.w, e.h, 8);
+            QImage big = render(r, e, 8);
             big.save(out.filePath("icon@256.png"));
         }
     }
@@ -267,29 +291,66 @@ int main(int argc, char **argv)
     for (const Element &e : kElements) {
         if (e.kind != Kind::Patch)
             continue;
-        for (int scale : { 1, 2 }) {
-            auto &set = scale == 1 ? images1x : images2x;
+        for (qreal ratio : kRatios) {
+            auto &set = images[ratio];
             if (!set.count(e.name) || !set.count("background"))
                 continue;
-            const Seam s = seam(set[e.name], set["background"], e.x * scale, e.y * scale);
+            const QPoint at = devicePlace(e, ratio);
+            const Seam s = seam(set[e.name], set["background"], at.x(), at.y());
             const double share = s.count ? double(s.outliers) / s.count : 0;
-            std::printf("  %-13s %dx worst %3d at (%d,%d)  mean %5.2f  over-tolerance %d/%d\n",
-                e.name, scale, s.worst, e.x * scale + s.worstX, e.y * scale + s.worstY, s.mean,
-                s.outliers, s.count);
+            std::printf("  %-13s %-5s worst %3d at (%d,%d)  mean %5.2f  over-tolerance %d/%d\n",
+                e.name, qPrintable(ratioName(ratio)), s.worst, at.x() + s.worstX, at.y() + s.worstY,
+                s.mean, s.outliers, s.count);
             if (share > kSeamOutlierShare)
-                fail(QString("%1 seam at %2x: %3 border pixels differ")
-                         .arg(e.name)
-                         .arg(scale)
+                fail(QString("%1 seam at %2: %3 border pixels differ")
+                         .arg(e.name, ratioName(ratio))
                          .arg(s.outliers));
+        }
+    }
+
+    // Close-ups: they cover the framed scene and reach a little over its
+    // frame; there they must show the frame and the field as the
+    // background does, so the frame looks the same on all four sides.
+    std::printf("\nclose-ups over the frame (pixels outside the scene vs background)\n");
+    const QRect scene(63, 47, 375, 329);
+    for (const Element &e : kElements) {
+        if (e.kind != Kind::CloseUp)
+            continue;
+        for (qreal ratio : kRatios) {
+            auto &set = images[ratio];
+            if (!set.count(e.name) || !set.count("background"))
+                continue;
+            const QRect inside = zb::desktop::Placement::of(scene, ratio).pixels;
+            const QPoint at = devicePlace(e, ratio);
+            const QImage &picture = set[e.name];
+            int worst = 0, count = 0;
+            QPoint where;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (inside.contains(at + QPoint(x, y)))
+                        continue;
+                    ++count;
+                    const int d = channelDiff(
+                        picture.pixel(x, y), set["background"].pixel(at + QPoint(x, y)));
+                    if (d > worst) {
+                        worst = d;
+                        where = at + QPoint(x, y);
+                    }
+                }
+            std::printf("  %-13s %-5s worst %3d at (%d,%d) over %d pixels\n", e.name,
+                qPrintable(ratioName(ratio)), worst, where.x(), where.y(), count);
+            if (worst > 8)
+                fail(
+                    QString("%1 at %2 covers the frame differently").arg(e.name, ratioName(ratio)));
         }
     }
 
     // Composed scenes, each kept for the states sheet at 1x.
     std::vector<std::pair<QString, QImage>> states;
     for (const Composite &c : kComposites) {
-        for (int scale : { 1, 2 }) {
-            auto &set = scale == 1 ? images1x : images2x;
-            if (!set.count("background"))
+        for (qreal ratio : kRatios) {
+            auto &set = images[ratio];
+            if (!written(ratio) || !set.count("background"))
                 continue;
             QImage scene = set["background"].copy();
             QPainter p(&scene);
@@ -298,11 +359,11 @@ int main(int argc, char **argv)
                     [&](const Element &e) { return std::string(e.name) == layer; });
                 if (it == kElements.end() || !set.count(layer))
                     continue;
-                p.drawImage(it->x * scale, it->y * scale, set[layer]);
+                p.drawImage(devicePlace(*it, ratio), set[layer]);
             }
             p.end();
-            scene.save(out.filePath(QString("%1@%2x.png").arg(c.file).arg(scale)));
-            if (scale == 1)
+            scene.save(out.filePath(QString("%1@%2.png").arg(c.file, ratioName(ratio))));
+            if (ratio == 1)
                 states.emplace_back(QString(c.file).mid(6), scene);
         }
     }
@@ -332,8 +393,8 @@ int main(int argc, char **argv)
     {
         std::vector<std::pair<QString, QImage>> pictures;
         for (const Element &e : kElements)
-            if (images1x.count(e.name))
-                pictures.emplace_back(QString(e.name), images1x[e.name]);
+            if (images[1].count(e.name))
+                pictures.emplace_back(QString(e.name), images[1][e.name]);
         sheetOf(pictures, 260, 1.0).save(out.filePath("contact_sheet.png"));
         sheetOf(states, 300, 0.6).save(out.filePath("states_sheet.png"));
     }
@@ -345,9 +406,9 @@ int main(int argc, char **argv)
         QPainter p(&sheet);
         int x = 10;
         for (const char *n : { "imgKotzen", "imgZigarette", "imgFlasche" }) {
-            if (!images2x.count(n))
+            if (!images[2].count(n))
                 continue;
-            const QImage &img = images2x[n];
+            const QImage &img = images[2][n];
             p.drawImage(QRect(x, 10, img.width() * 2, img.height() * 2), img);
             x += 56 * 4 + 10;
         }
