@@ -90,8 +90,9 @@ patch -d "$work/qtbase-everywhere-src-6.4.2" -p1 --forward \
 # Only what the game uses: widgets, SVG, local sockets, Qt Test, the Windows,
 # offscreen and minimal platform plugins. Debian's source has no tablet
 # support for Windows (its headers are not free), so tablet events are off.
+# Qt 6.4 builds its Schannel plugin even without SSL, and then fails on it.
 features_off=(pkg_config sql printsupport dbus concurrent xml opengl vulkan direct2d zstd icu glib
-              jpeg gif tabletevent ssl)
+              jpeg gif tabletevent ssl schannel)
 feature_args=()
 for feature in "${features_off[@]}"; do
     feature_args+=("-DFEATURE_$feature=OFF")
