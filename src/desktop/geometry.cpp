@@ -58,6 +58,9 @@ void installFontSubstitutions()
     // nearest humanist sans serifs stand in.
     QFont::insertSubstitutions(
         QStringLiteral("Trebuchet MS"), { QStringLiteral("Verdana"), QStringLiteral("Tahoma") });
+    // The artwork's few words are drawn in Liberation Sans, which Windows
+    // lacks; Arial has its very metrics.
+    QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("Arial"));
 #else
     // MS Sans Serif is a Helvetica-like grotesque with Arial's proportions;
     // Liberation Sans is metric-compatible with Arial, so the texts take the

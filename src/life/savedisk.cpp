@@ -101,6 +101,26 @@ QString reasonFor(const QFileDevice &file, long codeAfter, const QString &place)
     return sentenceFor(errorOf(file, codeAfter), place, file.fileName());
 }
 
+// Whether another program holds the file open, letting nobody else at it:
+// Windows then refuses to rename anything over it with a plain "access
+// denied", which would send the player to the folder's permissions.
+bool heldByAnotherProgram([[maybe_unused]] const QString &path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE file = ::CreateFileW(
+        native.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    const DWORD code = ::GetLastError();
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+#else
+    return false;
+#endif
+}
+
 // ---- Folders --------------------------------------------------------------
 
 // Makes one folder, the user's alone; the system's error when it cannot.
@@ -216,14 +236,22 @@ Failure makeDirectory(const QString &directory)
     if (info.exists())
         return sentenceFor(FailureCause::FileInTheWayOfFolder, directory, directory);
     QStringList missing;
-    for (QString folder = QDir::cleanPath(info.absoluteFilePath());
-         !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();) {
+    QString existing;
+    for (QString folder = QDir::cleanPath(info.absoluteFilePath());;) {
+        if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
+            existing = folder;
+            break;
+        }
         missing.prepend(folder);
         const QString parent = QFileInfo(folder).absolutePath();
         if (parent == folder)
             break;
         folder = parent;
     }
+    // A file above the folder: Linux says so, Windows only that the path
+    // is not found.
+    if (!existing.isEmpty() && !QFileInfo(existing).isDir())
+        return sentenceFor(FailureCause::FileInTheWayOfFolder, directory, directory);
     for (const QString &folder : std::as_const(missing)) {
         const auto error = makeOneFolder(folder);
         if (!error || QFileInfo(folder).isDir())
@@ -262,8 +290,12 @@ Failure replaceFile(const QString &directory, const QString &path, const QByteAr
         file.cancelWriting();
         return why;
     }
-    if (!file.commit())
-        return reasonFor(file, lastSystemCode(), directory);
+    if (!file.commit()) {
+        const long code = lastSystemCode();
+        if (heldByAnotherProgram(path))
+            return sentenceFor(FailureCause::FileInUse, directory, path);
+        return reasonFor(file, code, directory);
+    }
     return std::nullopt;
 }
 
@@ -318,6 +350,9 @@ Failure appendToFile(const QString &directory, const QString &path, const QByteA
 
 Failure removeFile(const QString &directory, const QString &path)
 {
+    // Windows calls a folder in the file's place "access denied".
+    if (QFileInfo(path).isDir())
+        return sentenceFor(FailureCause::FolderInTheWayOfFile, directory, path);
     QFile file(path);
     if (file.remove())
         return std::nullopt;

@@ -408,13 +408,17 @@ private slots:
         writeBytes(m_folder + "/stat.sav.FoLdEr/inside", "kept");
         const QString outside = m_dir.filePath("outside");
         writeBytes(outside, "kept");
-        QVERIFY(QFile::link(outside, m_folder + "/stat.sav.LiNkEd"));
-
-        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
         QStringList expected = kept;
         expected << "stat.sav"
-                 << "stat.sav.FoLdEr"
-                 << "stat.sav.LiNkEd";
+                 << "stat.sav.FoLdEr";
+#ifdef Q_OS_UNIX
+        // A link is not a leftover, and what it points to is not touched.
+        // (Windows' shortcuts are plain files.)
+        QVERIFY(QFile::link(outside, m_folder + "/stat.sav.LiNkEd"));
+        expected << "stat.sav.LiNkEd";
+#endif
+
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
         expected.sort();
         QCOMPARE(
             QDir(m_folder).entryList(
