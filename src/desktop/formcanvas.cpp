@@ -351,22 +351,26 @@ void FormCanvas::mouseMoveEvent(QMouseEvent *event)
     handOver([at](ui::Window &window) { window.mouseMove(at); });
 }
 
+void FormCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = toTwips(event->position().toPoint());
+    handOver([at](ui::Window &window) { window.mousePress(at); });
+}
+
 void FormCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    // The second release of a double-click is no click of its own.
-    if (std::exchange(m_swallowRelease, false))
-        return;
     const QPoint at = toTwips(event->position().toPoint());
-    handOver([at](ui::Window &window) { window.click(at); });
+    handOver([at](ui::Window &window) { window.mouseRelease(at); });
 }
 
 void FormCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_swallowRelease = true;
     const QPoint at = toTwips(event->position().toPoint());
     handOver([at](ui::Window &window) { window.doubleClick(at); });
 }

@@ -33,6 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -63,7 +64,6 @@ private:
     QHash<const ui::Element *, Look> m_painted;
     QHash<const ui::Element *, QRect> m_dirty; // element -> box before the change
     bool m_flushPending = false;
-    bool m_swallowRelease = false;
     int m_paintCount = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "picturestore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -7,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#endif
 
 namespace zb::desktop {
 
@@ -37,12 +43,37 @@ int devicePixel(qreal at)
     return static_cast<int>(std::lround(at));
 }
 
+PictureStore *runningStore = nullptr;
+
+// The workers can be told apart in a debugger and in the system's list of
+// threads.
+void nameThisThread()
+{
+#ifdef Q_OS_LINUX
+    pthread_setname_np(pthread_self(), PictureStore::workerName);
+#endif
+}
+
 } // namespace
 
 PictureStore &PictureStore::instance()
 {
-    static PictureStore store;
-    return store;
+    if (runningStore == nullptr) {
+        runningStore = new PictureStore;
+        // The workers paint text with the application's fonts: they must be
+        // done before the application takes its fonts and window system
+        // away, and its destruction runs the post routines first.
+        qAddPostRoutine(&PictureStore::release);
+    }
+    return *runningStore;
+}
+
+void PictureStore::release()
+{
+    if (runningStore != nullptr) {
+        qRemovePostRoutine(&PictureStore::release);
+        delete std::exchange(runningStore, nullptr);
+    }
 }
 
 bool PictureStore::exists(const QString &name)
@@ -151,16 +182,32 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     }
     if (missing.empty())
         return;
-    m_workers.emplace_back([this, missing, promises] {
-        for (size_t i = 0; i < missing.size(); ++i)
+    joinFinishedWorkers();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, missing, promises, finished] {
+        nameThisThread();
+        for (size_t i = 0; i < missing.size() && !m_cancelled; ++i)
             (*promises)[i].set_value(render(missing[i].name, missing[i].placement));
+        *finished = true;
+    });
+    m_workers.push_back({ std::move(thread), std::move(finished) });
+}
+
+void PictureStore::joinFinishedWorkers()
+{
+    std::erase_if(m_workers, [](Worker &worker) {
+        if (!*worker.finished)
+            return false;
+        worker.thread.join();
+        return true;
     });
 }
 
 PictureStore::~PictureStore()
 {
-    for (std::thread &worker : m_workers)
-        worker.join();
+    m_cancelled = true;
+    for (Worker &worker : m_workers)
+        worker.thread.join();
 }
 
 } // namespace zb::desktop

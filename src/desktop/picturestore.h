@@ -4,7 +4,9 @@
 #include <QPixmap>
 #include <QString>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -34,10 +36,16 @@ struct Placement {
 // pixels that its box only partly covers: the patches show the room around
 // them there, so they continue the background at every ratio. A picture
 // that is missing is drawn as a plainly marked placeholder.
+//
+// The store belongs to the running application: it is made on first use
+// and ends when the application object is destroyed, before the fonts and
+// the window system go. A rendering still running then is waited for, and
+// the ones not yet begun are dropped.
 class PictureStore {
 public:
     static PictureStore &instance();
-    ~PictureStore();
+    PictureStore(const PictureStore &) = delete;
+    PictureStore &operator=(const PictureStore &) = delete;
 
     // The picture for its placement, as device pixels (ratio 1).
     QPixmap picture(const QString &name, const Placement &placement);
@@ -54,15 +62,30 @@ public:
         QRect logicalBox;
     };
     // Starts rendering pictures on a worker thread, so that a window that
-    // is about to be shown finds them ready at its first paint.
+    // is about to be shown finds them ready at its first paint. The
+    // workers bear the name workerName.
     void prefetch(const std::vector<Request> &requests, qreal devicePixelRatio);
+    static constexpr const char *workerName = "Bildermaler";
+
+    // Ends the store of the running application now, as its destruction
+    // does; the next use makes a new one.
+    static void release();
 
 private:
+    PictureStore() = default;
+    ~PictureStore();
     static QString keyOf(const QString &name, const Placement &placement);
+    // Joins the workers that have rendered all they were given.
+    void joinFinishedWorkers();
 
     QHash<QString, QPixmap> m_cache;
     QHash<QString, std::shared_future<QImage>> m_rendering;
-    std::vector<std::thread> m_workers;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Worker> m_workers;
+    std::atomic<bool> m_cancelled = false;
 };
 
 } // namespace zb::desktop

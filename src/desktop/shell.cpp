@@ -30,6 +30,21 @@ WindowFrame *Shell::frameOf(const QString &windowName) const
     return window ? m_frames.value(window).data() : nullptr;
 }
 
+void Shell::bringToFront()
+{
+    // The windows in the order they were opened: the main window first.
+    for (const auto &window : m_windows.windows()) {
+        WindowFrame *frame = m_frames.value(window.get());
+        if (!window->isShown() || !frame)
+            continue;
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->raise();
+        frame->activateWindow();
+        return;
+    }
+}
+
 void Shell::afterEvent()
 {
     // The timers go on while a message box waits; the windows they run in

@@ -24,6 +24,10 @@ public:
     ui::WindowSet &windows() { return m_windows; }
     // The frame showing a model window, if it is open.
     WindowFrame *frameOf(const QString &windowName) const;
+    // Brings the game to the front when it is started a second time: the
+    // main window, or the dialog shown while it is hidden (the birth
+    // certificate waiting for a name).
+    void bringToFront();
 
     // ui::WindowSetView
     void windowOpened(ui::Window &window) override;

@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include <utility>
+
 namespace zb::ui {
 
 Window::Window(QString name, QString caption, QSize clientTwips, Frame frame)
@@ -60,14 +62,21 @@ void Window::mouseMove(QPoint twips)
     }
 }
 
-void Window::click(QPoint twips)
+void Window::mousePress(QPoint twips)
 {
-    if (Element *element = hitTest(twips); element && element->onClick)
-        element->onClick();
+    m_pressed = hitTest(twips);
+}
+
+void Window::mouseRelease(QPoint twips)
+{
+    Element *pressed = std::exchange(m_pressed, nullptr);
+    if (pressed && pressed == hitTest(twips) && pressed->onClick)
+        pressed->onClick();
 }
 
 void Window::doubleClick(QPoint twips)
 {
+    m_pressed = nullptr;
     if (Element *element = hitTest(twips); element && element->onDoubleClick)
         element->onDoubleClick();
 }

@@ -74,10 +74,21 @@ public:
     // children are found only inside the panel's inner area.
     Element *hitTest(QPoint twips) const;
 
-    // Mouse events from the desktop, in twips of the client area.
+    // Mouse events from the desktop, in twips of the client area. A click
+    // is a press and a release of the button on the same element, as on
+    // any button: pressing on the background and releasing over an icon
+    // clicks nothing. The second press of a double-click is the
+    // double-click, and its release no click of its own.
     void mouseMove(QPoint twips);
-    void click(QPoint twips);
+    void mousePress(QPoint twips);
+    void mouseRelease(QPoint twips);
     void doubleClick(QPoint twips);
+    // A press and a release at one place.
+    void click(QPoint twips)
+    {
+        mousePress(twips);
+        mouseRelease(twips);
+    }
     std::function<void()> onSurfaceMouseMove;
     // The close control of the title bar. Without a handler the window
     // simply closes.
@@ -111,6 +122,8 @@ private:
     std::vector<Timer *> m_timers;
     std::vector<Menu *> m_menus;
     WindowView *m_view = nullptr;
+    // What the last press fell on, while the button is down.
+    Element *m_pressed = nullptr;
 };
 
 // Element boxes in absolute client twips (adds the panel offset).

@@ -4,12 +4,16 @@
 #include "formcanvas.h"
 #include "geometry.h"
 #include "life/game.h"
+#include "picturestore.h"
 #include "savedpet.h"
 #include "shell.h"
+#include "sim/actions.h"
 
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
+
+#include <functional>
 
 using namespace zb;
 
@@ -18,6 +22,29 @@ namespace {
 QPoint pixelCentre(const ui::Element &element)
 {
     return desktop::toPixels(ui::absoluteBox(element)).center();
+}
+
+QRect pixelBox(const ui::Element &element)
+{
+    return desktop::toPixels(ui::absoluteBox(element));
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+        std::abs(qBlue(a) - qBlue(b)) });
+}
+
+// The pixels of a box that differ between two shots of the canvas.
+QList<QPoint> differences(const QImage &a, const QImage &b, const QRect &box)
+{
+    QList<QPoint> differ;
+    const QRect inside = box & a.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (channelDistance(a.pixel(x, y), b.pixel(x, y)) > 2)
+                differ << QPoint(x, y);
+    return differ;
 }
 
 // The game on screen, continuing a saved pet.
@@ -75,6 +102,189 @@ private slots:
         QCOMPARE(form.lblHilfe.text(), QString(" trinkt einen Schluck von seinem Hopfensaft"));
         QTest::mouseMove(&canvas, QPoint(300, 280));
         QCOMPARE(form.lblHilfe.text(), QString());
+    }
+
+    // The canvas hands the game both halves of a click: where the button
+    // went down counts as much as where it came up.
+    void aClickOnTheCanvasIsAPressAndAReleaseOnTheSameIcon()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, QPoint(300, 280));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, pixelCentre(form.imgFlasche));
+        QCOMPARE(form.lblAktion.text(), QString());
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, pixelCentre(form.imgFlasche));
+        QCOMPARE(form.lblAktion.text(), QString("trinken"));
+    }
+
+    // What the element table and the pet's state put on the screen: each
+    // row renders the main window in a state and looks at one element,
+    // comparing the canvas with the same canvas without that element, so
+    // that the checks hold whatever the drawings look like in detail.
+    //   picture       wherever the picture differs from what lies below it,
+    //                 its own pixels are seen, except under visible
+    //                 elements above it: stacking order and place
+    //   transparent   the text is drawn in its colour, and the box's
+    //                 bottom row (below the letters) shows what lies below
+    //   opaque        the text is drawn in its colour on the back colour
+    //   auto-size     a text wider than the design box is drawn beyond
+    //                 its right edge
+    //   font height   the letters stand at least this many pixels high
+    void theScreenShowsWhatTheElementsSay_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("value");
+        QTest::newRow("idle: the bottle icon") << "idle"
+                                               << "imgFlasche"
+                                               << "picture" << 0;
+        QTest::newRow("idle: the cigarette icon") << "idle"
+                                                  << "imgZigarette"
+                                                  << "picture" << 0;
+        QTest::newRow("idle: the vomit icon") << "idle"
+                                              << "imgKotzen"
+                                              << "picture" << 0;
+        QTest::newRow("idle: the upper smoke frame") << "idle"
+                                                     << "imgRauch1"
+                                                     << "picture" << 0;
+        QTest::newRow("idle: the name") << "idle"
+                                        << "lblName"
+                                        << "transparent" << 0xFF0000;
+        QTest::newRow("idle: the name's font") << "idle"
+                                               << "lblName"
+                                               << "font height" << 13;
+        QTest::newRow("idle: a readout") << "idle"
+                                         << "lblNikotinSatz"
+                                         << "transparent" << 0xFF0000;
+        QTest::newRow("idle: a unit") << "idle"
+                                      << "Label1"
+                                      << "transparent" << -1;
+        QTest::newRow("idle: a clock label") << "idle"
+                                             << "lblMinute"
+                                             << "transparent" << 0x0000C0;
+        QTest::newRow("idle: the hours grow with their text") << "idle"
+                                                              << "lblStunde"
+                                                              << "auto-size" << 0;
+        QTest::newRow("idle: a caption tile") << "idle"
+                                              << "lblHunger"
+                                              << "opaque" << 0x000000;
+        QTest::newRow("drinking: the drinking picture") << "drinking"
+                                                        << "imgSaufen"
+                                                        << "picture" << 0;
+        QTest::newRow("drinking: the help line") << "drinking"
+                                                 << "lblHilfe"
+                                                 << "opaque" << 0x0000FF;
+        QTest::newRow("asleep: the sleeping picture over the drinking one") << "asleep"
+                                                                            << "imgSchlafen1"
+                                                                            << "picture" << 0;
+        QTest::newRow("dead: the death picture over the scene") << "dead"
+                                                                << "imgtot"
+                                                                << "picture" << 0;
+        QTest::newRow("dead: the death message over the death picture") << "dead"
+                                                                        << "Label8"
+                                                                        << "transparent" << -1;
+    }
+    void theScreenShowsWhatTheElementsSay()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, element);
+        QFETCH(QString, check);
+        QFETCH(int, value);
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QCOMPARE(canvas.devicePixelRatioF(), 1.0);
+        if (state != "idle") {
+            form.imgFlasche.onClick();
+            form.Timer3.tick(); // step 1: the drinking picture
+            form.mouseMove(form.imgFlasche.box().center());
+            QVERIFY(form.imgSaufen.isVisible());
+        }
+        if (state == "asleep") {
+            form.Label7.setText("299");
+            form.Timer3.tick(); // the sleep begins during the drink
+            QVERIFY(form.imgSchlafen1.isVisible() && form.imgSaufen.isVisible());
+        }
+        if (state == "dead") {
+            sim::die(form);
+            QVERIFY(form.imgtot.isVisible());
+        }
+        ui::Element &seen = *form.find(element);
+        auto *label = dynamic_cast<ui::Label *>(&seen);
+        QRect designBox = pixelBox(seen);
+        if (check == "auto-size") {
+            designBox = pixelBox(seen);
+            label->setText("100");
+        }
+        const QImage shown = canvas.grab().toImage();
+        seen.hide();
+        const QImage without = canvas.grab().toImage();
+        seen.show();
+        const QRect box = pixelBox(seen);
+        const QList<QPoint> drawn = differences(shown, without, box);
+        QVERIFY2(!drawn.isEmpty(), "the element draws nothing");
+
+        const QColor textColour
+            = value >= 0 ? QColor(QRgb(value)) : canvas.palette().color(QPalette::ButtonText);
+        auto inColour = [&](const QColor &colour) {
+            return std::any_of(drawn.begin(), drawn.end(),
+                [&](QPoint at) { return channelDistance(shown.pixel(at), colour.rgb()) <= 40; });
+        };
+        if (check == "picture") {
+            const QImage own = desktop::PictureStore::instance()
+                                   .picture(static_cast<ui::Picture &>(seen).picture(),
+                                       desktop::Placement::of(box, 1.0))
+                                   .toImage();
+            QRegion above;
+            for (const ui::Element *other : form.elements()) {
+                if (other == &seen)
+                    break;
+                if (other->isVisible() && other->kind() != ui::ElementKind::Timer)
+                    above += pixelBox(*other);
+            }
+            int compared = 0;
+            const QRect inside = box & shown.rect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    const QPoint at(x, y);
+                    const QRgb expected = own.pixel(at - box.topLeft());
+                    if (above.contains(at) || channelDistance(expected, without.pixel(at)) <= 2)
+                        continue;
+                    ++compared;
+                    QVERIFY2(channelDistance(shown.pixel(at), expected) <= 2,
+                        qPrintable(QString("at %1,%2").arg(x).arg(y)));
+                }
+            }
+            QVERIFY(compared > 20);
+        } else if (check == "transparent") {
+            QVERIFY2(inColour(textColour), "no pixel in the text colour");
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QPoint at(x, box.bottom());
+                QVERIFY2(shown.pixel(at) == without.pixel(at),
+                    qPrintable(QString("a back fill at %1,%2").arg(at.x()).arg(at.y())));
+            }
+        } else if (check == "opaque") {
+            QVERIFY2(inColour(textColour), "no pixel in the text colour");
+            const QColor back = label->look().backColor ? QColor(QRgb(*label->look().backColor))
+                                                        : canvas.palette().color(QPalette::Button);
+            // Inside the sunken border, below the letters.
+            const QPoint below(box.center().x(), box.bottom() - 3);
+            QCOMPARE(QColor(shown.pixel(below)), back);
+        } else if (check == "auto-size") {
+            QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
+                         [&](QPoint at) { return at.x() > designBox.right(); }),
+                "the text stops at the design box");
+        } else if (check == "font height") {
+            int top = box.bottom();
+            int bottom = box.top();
+            for (QPoint at : drawn) {
+                top = std::min(top, at.y());
+                bottom = std::max(bottom, at.y());
+            }
+            QVERIFY2(bottom - top + 1 >= value, qPrintable(QString::number(bottom - top + 1)));
+        }
     }
 
     // A text or a picture changed and changed back within one event ends as

@@ -8,6 +8,8 @@
 #include "ui/form2.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -175,6 +177,51 @@ private slots:
         program.click("Form2", "Command1");
         QCOMPARE(program.frame("Form2"), nullptr);
         QCOMPARE(program.shell.windows().find("Form2"), nullptr);
+    }
+
+    // The title bar's close control reaches the game as a close event on
+    // the real window, and the game decides what closing that window means.
+    void theCloseControlOfEachWindowGoesThroughTheGame_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("openAfter");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("the birth certificate cancels the birth") << "Form3"
+                                                                 << "" << QStringList() << true;
+        QTest::newRow("the restart confirmation, as Abbrechen")
+            << "Form4"
+            << "Neu" << QStringList { "Form1" } << false;
+        QTest::newRow("the Info dialog") << "Form2"
+                                         << "info" << QStringList { "Form1" } << false;
+        QTest::newRow("the main window, with the Info dialog open")
+            << "Form1"
+            << "info" << QStringList { "Form2" } << false;
+    }
+    void theCloseControlOfEachWindowGoesThroughTheGame()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, openAfter);
+        QFETCH(bool, ended);
+        QTemporaryDir dir;
+        Program program(dir.path());
+        if (!opened.isEmpty()) {
+            program.click("Form3", "cmdEintragen");
+            program.choose(opened);
+        }
+        desktop::WindowFrame *frame = program.frame(window);
+        QVERIFY(frame && frame->isVisible());
+
+        QCloseEvent close;
+        QApplication::sendEvent(frame, &close);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList open;
+        for (const auto &left : program.shell.windows().windows())
+            open << left->name();
+        QCOMPARE(open, openAfter);
+        QCOMPARE(program.frame(window), nullptr);
+        QCOMPARE(program.shell.windows().hasEnded(), ended);
     }
 
     void messageBoxesShowTheirTextAsPlainText()

@@ -142,6 +142,100 @@ private slots:
         QCOMPARE(form.lblHilfe.text(), QString());
     }
 
+    // A click is a press and a release of the button on the same element,
+    // as on any button; where the button comes up alone decides nothing.
+    void aClickIsAPressAndAReleaseOnTheSameElement_data()
+    {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<QString>("releaseOn");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("on the bottle") << "imgFlasche"
+                                       << "imgFlasche"
+                                       << "trinken";
+        QTest::newRow("from one corner of the bottle to the other") << "imgFlasche@top left"
+                                                                    << "imgFlasche@bottom right"
+                                                                    << "trinken";
+        QTest::newRow("pressed on the background, released over the bottle") << "@4500,4200"
+                                                                             << "imgFlasche"
+                                                                             << "";
+        QTest::newRow("pressed on the bottle, released on the background") << "imgFlasche"
+                                                                           << "@4500,4200"
+                                                                           << "";
+        QTest::newRow("pressed on the bottle, released on the cigarette") << "imgFlasche"
+                                                                          << "imgZigarette"
+                                                                          << "";
+        QTest::newRow("pressed on the name, released over the vomit icon") << "lblName"
+                                                                           << "imgKotzen"
+                                                                           << "";
+        QTest::newRow("the bottle taken away while the button is down") << "imgFlasche"
+                                                                        << "imgFlasche hidden"
+                                                                        << "";
+    }
+    void aClickIsAPressAndAReleaseOnTheSameElement()
+    {
+        QFETCH(QString, pressOn);
+        QFETCH(QString, releaseOn);
+        QFETCH(QString, action);
+        PetFixture pet;
+        ui::Form1 &form = *pet.form;
+        auto placeOf = [&form](QString where) {
+            if (where.startsWith('@')) {
+                const QStringList xy = where.mid(1).split(',');
+                return QPoint(xy[0].toInt(), xy[1].toInt());
+            }
+            if (where.endsWith(" hidden")) {
+                where.chop(7);
+                form.find(where)->hide();
+            }
+            const QStringList parts = where.split('@');
+            const QRect box = form.find(parts[0])->box();
+            if (parts.value(1) == "top left")
+                return box.topLeft() + QPoint(15, 15);
+            if (parts.value(1) == "bottom right")
+                return box.bottomRight() - QPoint(15, 15);
+            return box.center();
+        };
+        pet.loop.deliver([&] { form.mousePress(placeOf(pressOn)); });
+        pet.loop.deliver([&] { form.mouseRelease(placeOf(releaseOn)); });
+        QCOMPARE(form.lblAktion.text(), action);
+    }
+
+    // The second press of a double-click makes the double-click; its
+    // release is no second click, whether or not the platform hands over
+    // that press on its own as well.
+    void aDoubleClickIsOneClickAndADoubleClick_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("as Qt hands it to a widget")
+            << QStringList { "press", "release", "double", "release" };
+        QTest::newRow("with the second press handed over too")
+            << QStringList { "press", "release", "press", "double", "release" };
+    }
+    void aDoubleClickIsOneClickAndADoubleClick()
+    {
+        QFETCH(QStringList, events);
+        PetFixture pet;
+        ui::Form1 &form = *pet.form;
+        int clicks = 0;
+        int doubleClicks = 0;
+        form.imgFlasche.onClick = [&clicks] { ++clicks; };
+        form.imgFlasche.onDoubleClick = [&doubleClicks] { ++doubleClicks; };
+        const QPoint at = centreOf(form.imgFlasche);
+        for (const QString &event : events) {
+            if (event == "press")
+                form.mousePress(at);
+            else if (event == "release")
+                form.mouseRelease(at);
+            else
+                form.doubleClick(at);
+        }
+        QCOMPARE(clicks, 1);
+        QCOMPARE(doubleClicks, 1);
+        // A release without a press clicks nothing either.
+        form.mouseRelease(at);
+        QCOMPARE(clicks, 1);
+    }
+
     void theHitTestTakesTheTopmostVisibleElement()
     {
         PetFixture pet;

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Builds the Debian package in a build directory and checks what it holds.
+# Checks the Debian package that a build directory made (./run.sh package):
+# its file list, its fields, its desktop entry, and lintian --pedantic.
 #   tools/ci/check-package.sh <build-dir>
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-rm -f "$build"/zechbold_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/zechbold_*.deb)
 echo "package: $(basename "$deb")"
-dpkg-deb -f "$deb" Package Version Section Depends
+dpkg-deb -f "$deb" Package Version Section Depends Recommends
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort >"$build/package-files.txt"
-cat "$build/package-files.txt"
 if ! diff -u "$here/package-files.txt" "$build/package-files.txt"; then
     echo "the package's file list differs from tools/ci/package-files.txt" >&2
     exit 1
 fi
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' \
     || { echo "the package's dependencies were not computed" >&2; exit 1; }
-echo "package: file list and dependencies as expected"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+grep -qx 'Exec=/usr/games/zechbold' "$unpacked/usr/share/applications/de.brezelwerk.Zechbold.desktop" \
+    || { echo "the desktop entry does not start /usr/games/zechbold" >&2; exit 1; }
+file "$unpacked/usr/games/zechbold" | grep -q ', stripped' \
+    || { echo "the game is not stripped" >&2; exit 1; }
+# Errors and warnings fail; the remaining pedantic and info tags are listed
+# in lintian-expected.txt with the reason each stays.
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" | LC_ALL=C sort >"$build/lintian.txt" || true
+cat "$build/lintian.txt"
+if grep -q '^[EW]: ' "$build/lintian.txt"; then
+    echo "lintian: errors or warnings" >&2
+    exit 1
+fi
+if ! diff -u <(grep -v '^#' "$here/lintian-expected.txt") <(sed 's/^\([A-Z]\): zechbold: \([^ ]*\).*/\1: \2/' "$build/lintian.txt" | LC_ALL=C sort -u); then
+    echo "lintian's remarks differ from tools/ci/lintian-expected.txt" >&2
+    exit 1
+fi
+echo "package: file list, fields, desktop entry and lintian as expected"

@@ -1,0 +1,166 @@
+#include "singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace zb::desktop {
+
+namespace {
+
+// What a later start says, and what the running copy answers once it has
+// come to the front.
+constexpr QByteArrayView showRequest = "show\n";
+constexpr QByteArrayView shownAnswer = "shown\n";
+
+// How long a later start waits for the running copy: it may hold the lock
+// and not listen yet, in the moment between the two.
+constexpr int answerWaitMs = 3000;
+
+QString runtimeDirectory()
+{
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+#endif
+}
+
+// The folder's path as it stays over time: the part that exists with its
+// links resolved, the rest as written. A save folder that is only created
+// after the first copy started still gives the same path.
+QString stablePath(const QString &directory)
+{
+    QString existing = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            break;
+        rest.prepend(existing.mid(slash));
+        existing.truncate(slash == 0 ? 1 : slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
+
+// Where the lock and the socket of a save folder lie, without the ending:
+// a name made from the folder, in a directory of the user's own.
+QString placeOf(const QString &saveDirectory)
+{
+    const QString runtime = runtimeDirectory();
+    const QByteArray id = (runtime + QLatin1Char('\n') + stablePath(saveDirectory)).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex();
+    return runtime + QStringLiteral("/zechbold-") + QString::fromLatin1(hash.left(16));
+}
+
+QString serverNameOf(const QString &place)
+{
+#ifdef Q_OS_WIN
+    // A named pipe has a name only, no place in the file system.
+    return QFileInfo(place).fileName();
+#else
+    return place;
+#endif
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString &saveDirectory, QObject *parent)
+    : QObject(parent)
+    , m_lockPath(placeOf(saveDirectory) + QStringLiteral(".lock"))
+    , m_serverName(serverNameOf(placeOf(saveDirectory)))
+    , m_lock(m_lockPath)
+{
+    // A game runs for days: only a lock whose process is gone is stale.
+    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::claim()
+{
+    if (m_lock.tryLock(0)) {
+        listen();
+        return true;
+    }
+    if (m_lock.error() == QLockFile::LockFailedError) {
+        // A living copy holds the folder. It normally answers at once; one
+        // that does not is still there, and this start ends all the same.
+        if (!askRunningCopyToShow())
+            qWarning("Zechbold läuft schon, antwortet aber nicht.");
+        return false;
+    }
+    // No lock can be made here (say, an unwritable runtime directory): a
+    // copy that answers still counts, and without one this copy plays.
+    if (askRunningCopyToShow())
+        return false;
+    qWarning("Zechbold kann die Sperre %s nicht anlegen.", qPrintable(m_lockPath));
+    listen();
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    // Whatever lies at the socket's place was left by a copy that is gone:
+    // the lock says this copy is the only one.
+    QLocalServer::removeServer(m_serverName);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName)) {
+        qWarning("Zechbold kann %s nicht öffnen: %s", qPrintable(m_serverName),
+            qPrintable(m_server->errorString()));
+        return;
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+            answer(socket);
+        }
+    });
+}
+
+void SingleInstance::answer(QLocalSocket *socket)
+{
+    if (!socket->canReadLine()) {
+        // Whatever this is, it is no later start of the game.
+        if (socket->bytesAvailable() > showRequest.size())
+            socket->abort();
+        return;
+    }
+    if (socket->readLine(64) == showRequest) {
+        emit showRequested();
+        socket->write(shownAnswer.data(), shownAnswer.size());
+    }
+    socket->disconnectFromServer();
+}
+
+bool SingleInstance::askRunningCopyToShow() const
+{
+    const QDeadlineTimer deadline(answerWaitMs);
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(m_serverName);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    socket.write(showRequest.data(), showRequest.size());
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    return socket.readLine(64) == shownAnswer;
+}
+
+} // namespace zb::desktop
