@@ -30,9 +30,15 @@ QStringList familiesFor(const QString &family)
 {
 #ifdef Q_OS_WIN
     // Windows still has "MS Sans Serif", but as a bitmap font in a few
-    // sizes; its outline successor is the one that scales.
+    // sizes; its outline successor is the one that scales. Arial, with
+    // nearly its proportions, is on every Windows; Wine may offer only the
+    // Linux system's fonts, of which Liberation Sans has Arial's metrics.
     if (family == QLatin1String("MS Sans Serif"))
-        return { QStringLiteral("Microsoft Sans Serif"), family, QStringLiteral("Tahoma") };
+        return { QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans") };
+    if (family == QLatin1String("Trebuchet MS"))
+        return { family, QStringLiteral("Verdana"), QStringLiteral("Tahoma"),
+            QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") };
 #endif
     return { family };
 }
@@ -53,13 +59,9 @@ QFont toQFont(const ui::FontSpec &spec)
 void installFontSubstitutions()
 {
 #ifdef Q_OS_WIN
-    // Windows has both fonts, MS Sans Serif in its outline successor (see
-    // familiesFor); where Trebuchet MS is missing, as under Wine, the
-    // nearest humanist sans serifs stand in.
-    QFont::insertSubstitutions(
-        QStringLiteral("Trebuchet MS"), { QStringLiteral("Verdana"), QStringLiteral("Tahoma") });
-    // The artwork's few words are drawn in Liberation Sans, which Windows
-    // lacks; Arial has its very metrics.
+    // Windows has both fonts of the design; familiesFor names what stands
+    // in where one is missing. The artwork's few words are drawn in
+    // Liberation Sans, which Windows lacks; Arial has its very metrics.
     QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("Arial"));
 #else
     // MS Sans Serif is a Helvetica-like grotesque with Arial's proportions;

@@ -391,11 +391,15 @@ private slots:
         QCOMPARE(QFontInfo(menuBar->font()).family(), standard);
         QCOMPARE(QFontInfo(box->font()).family(), standard);
 #ifdef Q_OS_WIN
-        // Wine has neither outline font, but its own MS Sans Serif and
-        // Tahoma.
-        QVERIFY2(QStringList({ "Microsoft Sans Serif", "MS Sans Serif" }).contains(standard),
+        // Wine has neither font: the stand-ins are Windows fonts where Wine
+        // has them, else the Linux system's fonts.
+        QVERIFY2(
+            QStringList({ "Microsoft Sans Serif", "MS Sans Serif", "Arial", "Liberation Sans" })
+                .contains(standard),
             qPrintable(standard));
-        QVERIFY2(QStringList({ "Trebuchet MS", "Verdana", "Tahoma" }).contains(question),
+        QVERIFY2(
+            QStringList({ "Trebuchet MS", "Verdana", "Tahoma", "DejaVu Sans", "Liberation Sans" })
+                .contains(question),
             qPrintable(question));
 #else
         QCOMPARE(standard, QString("Liberation Sans"));
