@@ -59,16 +59,26 @@ for _ in $(seq 50); do
 done
 openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
+# A German keyboard, on which the umlauts of a name are keys of their own.
+setxkbmap -layout de
 
 shot() {
     import -window root "$out/$1.png"
 }
 
-# The id of the visible window with this title, waiting up to $2 seconds.
+# The id of the visible window with this title, waiting up to $2 seconds;
+# of the Linux game when $3 is "linux", else of a Windows program.
 window() {
-    local title=$1 seconds=${2:-30} id
+    local title=$1 seconds=${2:-30} of=${3:-windows} id candidate
     for _ in $(seq $((seconds * 5))); do
-        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+        id=
+        for candidate in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+            if [ "$(xdotool getwindowpid "$candidate" 2>/dev/null)" = "${linux_pid:-none}" ]; then
+                [ "$of" = linux ] && id=$candidate
+            else
+                [ "$of" = windows ] && id=$candidate
+            fi
+        done
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -76,6 +86,13 @@ window() {
         sleep 0.2
     done
     return 1
+}
+
+# Puts a window at a place of its own, so that two games side by side do
+# not cover each other.
+place() {
+    xdotool windowmove --sync "$1" "$2" 100 2>/dev/null || xdotool windowmove "$1" "$2" 100
+    sleep 0.5
 }
 
 # Clicks a place given in twips from the top-left corner of a window's
@@ -143,22 +160,17 @@ windows_pid=$(start_windows_game)
 linux_pid=$(start_linux_game)
 pids+=("$linux_pid")
 windows_form3=$(window Geburtsurkunde 60) || fail "no birth certificate under Wine"
-sleep 1
+linux_form3=$(window Geburtsurkunde 60 linux) || fail "no birth certificate from the Linux build"
+place "$windows_form3" 40
+place "$linux_form3" 660
 shot 1-birth-certificate
-linux_form3=
-for id in $(xdotool search --onlyvisible --name '^Geburtsurkunde$'); do
-    [ "$id" != "$windows_form3" ] && linux_form3=$id
-done
-[ -n "$linux_form3" ] || fail "no birth certificate from the Linux build"
 
 birth "$windows_form3" "$name"
 birth "$linux_form3" "$name"
 windows_main=$(window "Zechbold V1.01") || fail "no main window after the birth"
-sleep 1
-for id in $(xdotool search --onlyvisible --name '^Zechbold V1.01$'); do
-    [ "$id" != "$windows_main" ] && linux_main=$id
-done
-[ -n "${linux_main:-}" ] || fail "no Linux main window after the birth"
+linux_main=$(window "Zechbold V1.01" 30 linux) || fail "no Linux main window after the birth"
+place "$windows_main" 20
+place "$linux_main" 640
 shot 2-main-window
 
 click "$windows_main" "${bottle[@]}" "$menu_bar"
@@ -206,6 +218,23 @@ windows_main=$(window "Zechbold V1.01" 60) || fail "the second start shows no ma
 sleep 2
 window Geburtsurkunde 1 >/dev/null && fail "the second start asks for a birth again"
 shot 4-continued
+
+echo "e2e: a second copy asks the first to come to the front and ends; a killed one blocks nothing"
+state() { (cd "$saves" && md5sum stat.sav drobelk.sav && stat -c '%n %Y' stat.sav drobelk.sav); }
+before=$(state)
+# What Qt says goes to the debugger on Windows; Wine shows it with +debugstr.
+(cd "$drive_c" && WINEDEBUG=-all,+debugstr timeout 120 wine "$program/zechbold.exe") \
+    >"$out/second-copy.log" 2>&1 || fail "the second copy did not end with status 0"
+grep -q "debugstr" "$out/second-copy.log" \
+    && fail "the running copy did not answer: $(cat "$out/second-copy.log")"
+[ "$(xdotool search --onlyvisible --name '^Zechbold V1.01$' | wc -l)" = 1 ] \
+    || fail "two main windows"
+kill -0 "$windows_pid" 2>/dev/null || fail "the first copy ended"
+[ "$(state)" = "$before" ] || fail "the second copy touched the save files"
+kill -9 "$windows_pid"
+wineserver --wait
+windows_pid=$(start_windows_game)
+windows_main=$(window "Zechbold V1.01" 60) || fail "a killed copy blocks the next start"
 choose "$windows_main" 3
 wineserver --wait
 
