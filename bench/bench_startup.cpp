@@ -6,10 +6,10 @@
 //   bench_startup --child minimal  (internal) one start of the minimal window
 //
 // Run it on the platform to measure, e.g. under Xvfb with DISPLAY set.
-#include "formcanvas.h"
-#include "geometry.h"
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/shell.h"
 #include "life/game.h"
-#include "shell.h"
 
 #include <QApplication>
 #include <QDir>

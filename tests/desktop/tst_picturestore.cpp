@@ -2,7 +2,7 @@
 // ends (as it does when the application object is destroyed) is waited
 // for, so that no thread paints after the fonts and the window system are
 // gone.
-#include "picturestore.h"
+#include "desktop/picturestore.h"
 
 #include <QDir>
 #include <QTest>

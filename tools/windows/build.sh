@@ -71,7 +71,7 @@ ctest --test-dir "$build" --output-on-failure --timeout 300 --no-tests=error
 
 step "the Linux game, to compare the save files with"
 cmake -S . -B "$build/linux-game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DZECHBOLD_TESTS=OFF -DZECHBOLD_BENCH=OFF -DZECHBOLD_WERROR=$werror >/dev/null
+    -DBUILD_TESTING=OFF -DZECHBOLD_BENCH=OFF -DZECHBOLD_WERROR=$werror >/dev/null
 cmake --build "$build/linux-game" --parallel "$(nproc)" --target zechbold
 
 step "the installed game under Wine"
