@@ -4,7 +4,8 @@
 # clicking), a drink, "Speichern"; the save files' bytes against those of
 # the Linux build played the same way; a second start continues the pet and
 # a second copy leaves the first alone; an old save in the root of the drive
-# is taken over; a death; the uninstaller keeps the saves.
+# is taken over; a death; the uninstaller keeps the saves unless told to
+# remove them.
 #
 #   tools/windows/e2e-wine.sh WINDOWS_BUILD LINUX_GAME
 #
@@ -255,11 +256,26 @@ cmp -s "$drive_c/drobelk.sav" "$out/drobelk.sav" || fail "the old drobelk.sav wa
 choose "$windows_main" 3
 wineserver --wait
 
-echo "e2e: the uninstaller keeps the saves"
+echo "e2e: the uninstaller keeps the saves and the player's own files"
+echo "meine Notizen" >"$program/notizen.txt"
 wine "$program/uninstall.exe" /S
 wineserver --wait
 [ -e "$program/zechbold.exe" ] && fail "the uninstaller left zechbold.exe"
+[ -e "$program/Lizenzen" ] && fail "the uninstaller left the licences"
+[ -f "$program/notizen.txt" ] || fail "the uninstaller removed a file it had not installed"
+[ -e "$drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zechbold.lnk" ] \
+    && fail "the uninstaller left the Start-menu entry"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left the entry in Apps"
 [ -f "$saves/stat.sav" ] && [ -f "$saves/drobelk.sav" ] || fail "the uninstaller removed the saves"
+rm "$program/notizen.txt"
+
+echo "e2e: installed again, an uninstall with the box ticked removes the saves"
+wine "$installer" /S
+wineserver --wait
+[ -f "$program/zechbold.exe" ] || fail "the second install put no zechbold.exe in $program"
+wine "$program/uninstall.exe" /S /DELETESAVES
+wineserver --wait
+[ -e "$program" ] && fail "the uninstaller left $program"
+[ -e "$saves" ] && fail "the ticked box left the saves"
 
 echo "e2e: passed; screenshots in $out"
