@@ -23,7 +23,8 @@ test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstrea
                weston "${package_packages[@]}")
 windows_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-base-dev-tools
                   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-liberation
-                  fonts-dejavu-core nsis xvfb openbox xdotool imagemagick xz-utils patch)
+                  fonts-dejavu-core nsis xvfb x11-xkb-utils openbox xdotool imagemagick xz-utils
+                  patch)
 
 say() { echo "run.sh: $*" >&2; }
 
