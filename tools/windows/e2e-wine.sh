@@ -120,12 +120,16 @@ choose() {
 }
 
 # A birth: the name typed into the name box, then a click on the button.
-birth() {
+# The keys go to whichever window has the focus, and the main window that a
+# birth opens takes it: both names are typed before either birth.
+type_name() {
     local id=$1 name=$2
     click "$id" "${name_box[@]}"
     xdotool key ctrl+a
     xdotool type --delay 50 "$name"
-    click "$id" "${birth_button[@]}"
+}
+give_birth() {
+    click "$1" "${birth_button[@]}"
 }
 
 start_windows_game() {
@@ -166,8 +170,10 @@ place "$windows_form3" 40
 place "$linux_form3" 660
 shot 1-birth-certificate
 
-birth "$windows_form3" "$name"
-birth "$linux_form3" "$name"
+type_name "$windows_form3" "$name"
+type_name "$linux_form3" "$name"
+give_birth "$windows_form3"
+give_birth "$linux_form3"
 windows_main=$(window "Zechbold V1.01") || fail "no main window after the birth"
 linux_main=$(window "Zechbold V1.01" 30 linux) || fail "no Linux main window after the birth"
 place "$windows_main" 20
@@ -198,7 +204,7 @@ for file in stat.sav drobelk.sav; do
 done
 $same || fail "stat.sav differs from the Linux build's: $(cat "$out/windows-stat.sav.txt") vs $(cat "$out/linux-stat.sav.txt")"
 cmp -s "$saves/drobelk.sav" "$linux_saves/drobelk.sav" \
-    || fail "drobelk.sav differs from the Linux build's"
+    || fail "drobelk.sav differs from the Linux build's: $(cat "$out/windows-drobelk.sav.txt") vs $(cat "$out/linux-drobelk.sav.txt")"
 expected_name=$(printf '"%s"\r\n' "$name" | iconv -f UTF-8 -t WINDOWS-1252)
 [ "$(cat "$saves/drobelk.sav")" = "$expected_name" ] || fail "drobelk.sav is not the name in Windows-1252"
 sed -n '4,6p' "$saves/stat.sav" | tr -d '\r' | paste -sd' ' | grep -qx '2.25 50 55' \
