@@ -173,6 +173,9 @@ shot 1-birth-certificate
 type_name "$windows_form3" "$name"
 type_name "$linux_form3" "$name"
 give_birth "$windows_form3"
+# Each "Speichern" below reaches the Linux game about half a second after the
+# Windows one; the births keep that distance, so that both ages match.
+sleep 0.4
 give_birth "$linux_form3"
 windows_main=$(window "Zechbold V1.01") || fail "no main window after the birth"
 linux_main=$(window "Zechbold V1.01" 30 linux) || fail "no Linux main window after the birth"
