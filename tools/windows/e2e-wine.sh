@@ -120,8 +120,6 @@ choose() {
 }
 
 # A birth: the name typed into the name box, then a click on the button.
-# The keys go to whichever window has the focus, and the main window that a
-# birth opens takes it: both names are typed before either birth.
 type_name() {
     local id=$1 name=$2
     click "$id" "${name_box[@]}"
@@ -130,6 +128,11 @@ type_name() {
 }
 give_birth() {
     click "$1" "${birth_button[@]}"
+}
+
+# Seconds since the epoch, to the nanosecond.
+now() {
+    date +%s.%N
 }
 
 start_windows_game() {
@@ -170,17 +173,20 @@ place "$windows_form3" 40
 place "$linux_form3" 660
 shot 1-birth-certificate
 
+# Each birth is over before the next name is typed: the main window that a
+# birth opens takes the keyboard, and it is put out of the other game's way.
 type_name "$windows_form3" "$name"
-type_name "$linux_form3" "$name"
+windows_born=$(now)
 give_birth "$windows_form3"
-# Each "Speichern" below reaches the Linux game about half a second after the
-# Windows one; the births keep that distance, so that both ages match.
-sleep 0.4
-give_birth "$linux_form3"
 windows_main=$(window "Zechbold V1.01") || fail "no main window after the birth"
-linux_main=$(window "Zechbold V1.01" 30 linux) || fail "no Linux main window after the birth"
 place "$windows_main" 20
+type_name "$linux_form3" "$name"
+linux_born=$(now)
+give_birth "$linux_form3"
+linux_main=$(window "Zechbold V1.01" 30 linux) || fail "no Linux main window after the birth"
 place "$linux_main" 640
+# The Linux game is this much younger; it saves as much later.
+age_gap=$(awk -v a="$linux_born" -v b="$windows_born" 'BEGIN { print a - b }')
 shot 2-main-window
 
 click "$windows_main" "${bottle[@]}" "$menu_bar"
@@ -191,7 +197,10 @@ sleep 5
 
 same=false
 for attempt in 1 2 3; do
+    windows_saved=$(now)
     choose "$windows_main" 1
+    sleep "$(awk -v t="$windows_saved" -v gap="$age_gap" -v now="$(now)" \
+        'BEGIN { wait = t + gap - now; print wait > 0 ? wait : 0 }')"
     choose "$linux_main" 1
     sleep 1
     [ -f "$saves/stat.sav" ] || fail "no stat.sav in $saves after Speichern"
