@@ -200,7 +200,7 @@ for attempt in 1 2 3; do
     windows_saved=$(now)
     choose "$windows_main" 1
     sleep "$(awk -v t="$windows_saved" -v gap="$age_gap" -v now="$(now)" \
-        'BEGIN { wait = t + gap - now; print wait > 0 ? wait : 0 }')"
+        'BEGIN { wait = t + gap - now; print (wait > 0 ? wait : 0) }')"
     choose "$linux_main" 1
     sleep 1
     [ -f "$saves/stat.sav" ] || fail "no stat.sav in $saves after Speichern"
