@@ -130,6 +130,11 @@ give_birth() {
     click "$1" "${birth_button[@]}"
 }
 
+# The age in a stat.sav, in seconds.
+age_of() {
+    sed -n '1,3p' "$1" | tr -d '"\r' | paste -sd' ' | awk '{ print $1 * 3600 + $2 * 60 + $3 }'
+}
+
 # Seconds since the epoch, to the nanosecond.
 now() {
     date +%s.%N
@@ -209,6 +214,10 @@ for attempt in 1 2 3; do
         break
     fi
     echo "e2e: the saves differ (attempt $attempt), saving again"
+    # Wine answers a click later when the machine is busy: the Linux save
+    # moves by half the difference in age.
+    age_gap=$(awk -v gap="$age_gap" -v w="$(age_of "$saves/stat.sav")" \
+        -v l="$(age_of "$linux_saves/stat.sav")" 'BEGIN { print gap + (w - l) / 2 }')
 done
 for file in stat.sav drobelk.sav; do
     od -An -c "$saves/$file" >"$out/windows-$file.txt"
@@ -219,7 +228,9 @@ cmp -s "$saves/drobelk.sav" "$linux_saves/drobelk.sav" \
     || fail "drobelk.sav differs from the Linux build's: $(cat "$out/windows-drobelk.sav.txt") vs $(cat "$out/linux-drobelk.sav.txt")"
 expected_name=$(printf '"%s"\r\n' "$name" | iconv -f UTF-8 -t WINDOWS-1252)
 [ "$(cat "$saves/drobelk.sav")" = "$expected_name" ] || fail "drobelk.sav is not the name in Windows-1252"
-sed -n '4,6p' "$saves/stat.sav" | tr -d '\r' | paste -sd' ' | grep -qx '2.25 50 55' \
+# After a drink Nikotin and Hunger are 50 and 55 until the pet's second 39
+# of its first minute; Promille sinks already at its second 19.
+sed -n '5,6p' "$saves/stat.sav" | tr -d '\r' | paste -sd' ' | grep -qx '50 55' \
     || fail "stat.sav does not hold the levels after one drink: $(cat "$out/windows-stat.sav.txt")"
 [ -f "$drive_c/stat.sav" ] && fail "the game wrote into the root of the drive"
 
