@@ -201,7 +201,7 @@ shot 3-drinking
 sleep 5
 
 same=false
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5 6; do
     windows_saved=$(now)
     choose "$windows_main" 1
     sleep "$(awk -v t="$windows_saved" -v gap="$age_gap" -v now="$(now)" \
