@@ -108,8 +108,10 @@ void Game::birth(ui::Form3 &dialog)
         return;
     if (const WriteResult appended = m_files.appendName(name); !appended) {
         // A birth that did not happen leaves no empty status file behind.
+        // The player hears of the failed append; should this cleanup fail
+        // too, the empty file only asks for a birth at the next start.
         if (!hadStatusFile)
-            m_files.deleteStatusFile();
+            static_cast<void>(m_files.deleteStatusFile());
         written(appended);
         return;
     }

@@ -10,7 +10,7 @@ namespace zb::life {
 
 // The outcome of a write: fine, or a German sentence that says what went
 // wrong, fit to be shown to the player.
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
     bool ok = true;
     QString error;
     explicit operator bool() const { return ok; }
