@@ -13,6 +13,9 @@
 #ifdef Q_OS_LINUX
 #include <pthread.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace zb::desktop {
 
@@ -54,7 +57,41 @@ void nameThisThread()
 #endif
 }
 
+// Hands memory that the renderings no longer use back to the system: the
+// SVG documents and painters leave many small blocks free behind them, in
+// the arena of the thread that rendered.
+void giveBackFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Every pixel covered, nothing shining through.
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
+
+PictureStore::PictureStore()
+{
+#ifdef __GLIBC__
+    // Renderings are large and come and go. A fixed threshold keeps each
+    // one in memory of its own that returns to the system when it is let
+    // go; by default the allocator raises the threshold after the first
+    // large block is freed and then carves the next ones from a heap that
+    // rarely shrinks.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 PictureStore &PictureStore::instance()
 {
@@ -117,8 +154,14 @@ QImage PictureStore::renderSvg(QSvgRenderer &renderer, const Placement &placemen
 QImage PictureStore::render(const QString &name, const Placement &placement) const
 {
     QSvgRenderer renderer(pathOf(name));
-    if (renderer.isValid())
-        return renderSvg(renderer, placement);
+    if (renderer.isValid()) {
+        QImage image = renderSvg(renderer, placement);
+        // An opaque picture is stored as the screen takes it, so that
+        // neither the pixmap nor each paint has to convert it.
+        if (isOpaque(image))
+            image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    }
     QImage image(placement.pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -127,25 +170,21 @@ QImage PictureStore::render(const QString &name, const Placement &placement) con
     return image;
 }
 
-QString PictureStore::keyOf(const QString &name, const Placement &placement)
+PictureStore::Key PictureStore::keyOf(const QString &name, const Placement &placement)
 {
-    const QRectF box = placement.box.translated(-QPointF(placement.pixels.topLeft()));
-    return QStringLiteral("%1@%2x%3:%4,%5,%6x%7")
-        .arg(name)
-        .arg(placement.pixels.width())
-        .arg(placement.pixels.height())
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height());
+    return { name, placement.pixels.size(),
+        placement.box.translated(-QPointF(placement.pixels.topLeft())) };
 }
 
 QPixmap PictureStore::picture(const QString &name, const Placement &placement)
 {
-    const QString key = keyOf(name, placement);
+    const Key key = keyOf(name, placement);
+    const auto now = std::chrono::steady_clock::now();
     auto it = m_cache.find(key);
-    if (it != m_cache.end())
-        return *it;
+    if (it != m_cache.end()) {
+        it->asked = now;
+        return it->pixmap;
+    }
     QImage image;
     if (auto pending = m_rendering.find(key); pending != m_rendering.end()) {
         image = pending->get();
@@ -153,7 +192,19 @@ QPixmap PictureStore::picture(const QString &name, const Placement &placement)
     } else {
         image = render(name, placement);
     }
-    return *m_cache.insert(key, QPixmap::fromImage(std::move(image)));
+    return m_cache.insert(key, { QPixmap::fromImage(std::move(image)), now })->pixmap;
+}
+
+void PictureStore::letGo(std::chrono::milliseconds rested)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto dropped = m_cache.removeIf([&](const auto &entry) {
+        // A pixmap that is shared is held by a window that shows it.
+        const Rendering &rendering = entry.value();
+        return rendering.pixmap.isDetached() && now - rendering.asked >= rested;
+    });
+    if (dropped > 0)
+        giveBackFreeMemory();
 }
 
 void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
@@ -165,7 +216,7 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     std::vector<Job> missing;
     for (const Request &request : requests) {
         const Placement placement = Placement::of(request.logicalBox, ratio);
-        const QString key = keyOf(request.name, placement);
+        const Key key = keyOf(request.name, placement);
         if (!m_cache.contains(key) && !m_rendering.contains(key))
             missing.push_back({ request.name, placement });
     }
@@ -188,6 +239,7 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
         nameThisThread();
         for (size_t i = 0; i < missing.size() && !m_cancelled; ++i)
             (*promises)[i].set_value(render(missing[i].name, missing[i].placement));
+        giveBackFreeMemory();
         *finished = true;
     });
     m_workers.push_back({ std::move(thread), std::move(finished) });

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -30,12 +31,18 @@ struct Placement {
 };
 
 // Renders the artwork. Every picture is an SVG in the resources under
-// ":/art/<name>.svg", rendered for the device pixels it covers and kept for
-// the next paint. A picture is drawn where its box lies to a fraction of a
-// device pixel, and whatever its SVG draws around its box fills the device
-// pixels that its box only partly covers: the patches show the room around
-// them there, so they continue the background at every ratio. A picture
-// that is missing is drawn as a plainly marked placeholder.
+// ":/art/<name>.svg", rendered for the device pixels it covers. A picture
+// is drawn where its box lies to a fraction of a device pixel, and whatever
+// its SVG draws around its box fills the device pixels that its box only
+// partly covers: the patches show the room around them there, so they
+// continue the background at every ratio. A picture that is missing is
+// drawn as a plainly marked placeholder.
+//
+// A rendering lives as long as someone holds its pixmap, and a while
+// after: the windows hold the pictures they show, and the store lets go of
+// the others once they have rested (letGo), so that close-ups of a few
+// megabytes do not stay for the rest of the pet's life while a smoke frame
+// that comes back every few seconds is rendered only once.
 //
 // The store belongs to the running application: it is made on first use
 // and ends when the application object is destroyed, before the fonts and
@@ -47,7 +54,8 @@ public:
     PictureStore(const PictureStore &) = delete;
     PictureStore &operator=(const PictureStore &) = delete;
 
-    // The picture for its placement, as device pixels (ratio 1).
+    // The picture for its placement, as device pixels (ratio 1). Opaque
+    // pictures come without an alpha channel, as the screen takes them.
     QPixmap picture(const QString &name, const Placement &placement);
     // The same, as an image, for checks and for the review renderings.
     QImage render(const QString &name, const Placement &placement) const;
@@ -56,6 +64,11 @@ public:
     // Renders an SVG so that its view box fills the placement's box, on an
     // image of the placement's pixels.
     static QImage renderSvg(QSvgRenderer &renderer, const Placement &placement);
+
+    // Drops the renderings that nobody but the store holds and that have
+    // not been asked for in the last `rested`, and gives their memory back
+    // to the system.
+    void letGo(std::chrono::milliseconds rested);
 
     struct Request {
         QString name;
@@ -72,14 +85,32 @@ public:
     static void release();
 
 private:
-    PictureStore() = default;
+    PictureStore();
     ~PictureStore();
-    static QString keyOf(const QString &name, const Placement &placement);
     // Joins the workers that have rendered all they were given.
     void joinFinishedWorkers();
 
-    QHash<QString, QPixmap> m_cache;
-    QHash<QString, std::shared_future<QImage>> m_rendering;
+    // A rendering is the same when the picture, its pixels and where its
+    // box lies on them are.
+    struct Key {
+        QString name;
+        QSize pixels;
+        QRectF box; // relative to the pixels' top-left corner
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.pixels.width(), key.pixels.height(), key.box.x(),
+                key.box.y(), key.box.width(), key.box.height());
+        }
+    };
+    static Key keyOf(const QString &name, const Placement &placement);
+
+    struct Rendering {
+        QPixmap pixmap;
+        std::chrono::steady_clock::time_point asked;
+    };
+    QHash<Key, Rendering> m_cache;
+    QHash<Key, std::shared_future<QImage>> m_rendering;
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;
