@@ -6,9 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -24,7 +23,40 @@ namespace zb::life {
 
 namespace {
 
-constexpr auto encodingName = "windows-1252";
+// Windows-1252 is ASCII and Latin-1 with characters of its own in 0x80 to
+// 0x9F; the five bytes it leaves free there stand for the control
+// characters of the same number, as Windows itself reads them. Built in
+// rather than asked of the platform's converters, which would load a
+// megabyte of conversion tables for these 32 characters.
+constexpr char16_t windows1252High[32]
+    = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+          0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
+
+QChar fromWindows1252(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0x80 && b < 0xA0 ? QChar(windows1252High[b - 0x80]) : QChar(b);
+}
+
+// The byte for a UTF-16 unit, or nothing when Windows-1252 cannot hold it
+// (surrogates included: no character beyond the first plane fits).
+std::optional<char> toWindows1252(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<char>(unit);
+    for (int i = 0; i < 32; ++i)
+        if (windows1252High[i] == unit)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    std::transform(bytes.cbegin(), bytes.cend(), text.begin(), fromWindows1252);
+    return text;
+}
 
 bool isBlank(QChar c)
 {
@@ -587,9 +619,6 @@ std::optional<QString> SaveFiles::readName(qsizetype keep) const
 
 std::optional<QString> SaveFiles::readFirstItem(QIODevice &device, qsizetype keep)
 {
-    QStringDecoder decoder(encodingName);
-    if (!decoder.isValid())
-        return std::nullopt;
     FirstItem item(keep);
     while (!item.complete()) {
         const QByteArray bytes = device.read(readLimit);
@@ -598,7 +627,7 @@ std::optional<QString> SaveFiles::readFirstItem(QIODevice &device, qsizetype kee
                 return std::nullopt;
             break;
         }
-        item.take(QString(decoder.decode(bytes)));
+        item.take(decodeWindows1252(bytes));
     }
     return item.finish();
 }
@@ -629,34 +658,24 @@ std::optional<float> SaveFiles::convertLevel(const QString &item)
 
 std::optional<QString> SaveFiles::decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder(encodingName);
-    if (!decoder.isValid())
-        return std::nullopt;
-    return QString(decoder.decode(bytes));
+    return decodeWindows1252(bytes);
 }
 
 std::optional<QByteArray> SaveFiles::encode(const QString &text)
 {
-    // Stateless, so that a lone surrogate at the end counts as a character
-    // it cannot hold instead of waiting for its other half.
-    constexpr auto stateless = QStringConverter::Flag::Stateless;
-    QStringEncoder encoder(encodingName, stateless);
-    if (!encoder.isValid())
-        return std::nullopt;
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes;
-    // Some character has no byte. Go character by character, so that
-    // exactly those become "?" and a genuine control byte stays as it is.
-    bytes.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length
-            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                               : 1;
-        QStringEncoder single(encodingName, stateless);
-        const QByteArray one = single.encode(QStringView(text).sliced(i, length));
-        bytes += single.hasError() ? QByteArray("?") : one;
-        i += length;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // A character Windows-1252 cannot hold becomes one "?", also when
+        // it takes two units; a genuine control byte stays as it is.
+        if (const auto byte = toWindows1252(unit)) {
+            bytes += *byte;
+            continue;
+        }
+        bytes += '?';
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
     }
     return bytes;
 }

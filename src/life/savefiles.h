@@ -82,8 +82,8 @@ public:
     static std::optional<float> convertLevel(const QString &item);
 
     // The text form of the files without the disk. Windows-1252 bytes in
-    // both directions (nothing when the platform lacks the encoding); a
-    // character that Windows-1252 cannot hold is written as "?".
+    // both directions; a character that Windows-1252 cannot hold is written
+    // as "?". The encoding is built in, so both always give a result.
     static std::optional<QString> decode(const QByteArray &bytes);
     static std::optional<QByteArray> encode(const QString &text);
     // One line holding a text item: the text in double quotes, unescaped,

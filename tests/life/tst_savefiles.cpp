@@ -144,6 +144,11 @@ private slots:
         QCOMPARE(SaveFiles::encode(QStringLiteral("€“é")), hex("8093e9"));
         QCOMPARE(SaveFiles::decode(hex("8093e9")), QStringLiteral("€“é"));
         QCOMPARE(SaveFiles::encode(QStringLiteral("üßÄ")), hex("fcdfc4"));
+        QCOMPARE(SaveFiles::decode(hex("8a9c9f99")), QStringLiteral("ŠœŸ™"));
+        // The five bytes Windows-1252 leaves free are the control
+        // characters of the same number, as Windows reads them.
+        QCOMPARE(SaveFiles::decode(hex("818d8f909d")),
+            QStringView(u"\u0081\u008d\u008f\u0090\u009d").toString());
         // Every byte stands for one character and comes back as itself.
         QByteArray all;
         for (int b = 0; b < 256; ++b)
