@@ -318,7 +318,8 @@ void FormCanvas::paintPicture(QPainter &painter, const QString &name, const QRec
     painter.save();
     painter.setWorldTransform(
         QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() * painter.worldTransform());
-    painter.drawPixmap(QPointF(0, 0), PictureStore::instance().picture(name, placement));
+    const auto rendering = PictureStore::instance().picture(name, placement);
+    rendering->draw(painter, QRect(QPoint(0, 0), rendering->size()));
     painter.restore();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCache>
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+class QPainter;
 class QSvgRenderer;
 
 namespace zb::desktop {
@@ -30,6 +33,42 @@ struct Placement {
     static Placement of(const QRect &logicalBox, qreal devicePixelRatio);
 };
 
+// One picture rendered for one placement, as the store keeps it. A large
+// one (the room, a close-up) is packed: its pixels compressed in small
+// square tiles, of which the ones drawn lately are kept unpacked. The room
+// at twice the density takes 3.7 MiB as pixels and about 0.2 MiB packed,
+// and a paint unpacks only the few tiles it repaints.
+class Rendering {
+public:
+    explicit Rendering(QImage image);
+
+    QSize size() const { return m_size; }
+    bool isPacked() const { return !m_tiles.empty(); }
+    // Draws the part of the rendering that lies in `part`, in its own
+    // pixels, with its top-left corner at the painter's origin.
+    void draw(QPainter &painter, const QRect &part) const;
+    // The whole rendering, for checks and reviews.
+    QImage image() const;
+
+    // The edge of a tile, in pixels.
+    static constexpr int tileSize = 32;
+
+private:
+    struct Unpacked {
+        QByteArray bytes;
+        QImage image; // over bytes
+    };
+    QRect tileRect(int index) const;
+    const QImage &tile(int index) const;
+
+    QSize m_size;
+    QImage::Format m_format = QImage::Format_Invalid;
+    QImage m_pixels; // a small rendering as it is
+    int m_columns = 0;
+    std::vector<QByteArray> m_tiles; // a large one packed, row by row
+    mutable QCache<int, Unpacked> m_unpacked;
+};
+
 // Renders the artwork. Every picture is an SVG in the resources under
 // ":/art/<name>.svg", rendered for the device pixels it covers. A picture
 // is drawn where its box lies to a fraction of a device pixel, and whatever
@@ -38,11 +77,11 @@ struct Placement {
 // continue the background at every ratio. A picture that is missing is
 // drawn as a plainly marked placeholder.
 //
-// A rendering lives as long as someone holds its pixmap, and a while
-// after: the windows hold the pictures they show, and the store lets go of
-// the others once they have rested (letGo), so that close-ups of a few
-// megabytes do not stay for the rest of the pet's life while a smoke frame
-// that comes back every few seconds is rendered only once.
+// A rendering lives as long as someone holds it, and a while after: the
+// windows hold the pictures they show, and the store lets go of the others
+// once they have rested (letGo), so that close-ups do not stay for the
+// rest of the pet's life while a smoke frame that comes back every few
+// seconds is rendered only once.
 //
 // The store belongs to the running application: it is made on first use
 // and ends when the application object is destroyed, before the fonts and
@@ -54,9 +93,9 @@ public:
     PictureStore(const PictureStore &) = delete;
     PictureStore &operator=(const PictureStore &) = delete;
 
-    // The picture for its placement, as device pixels (ratio 1). Opaque
+    // The picture for its placement, in device pixels (ratio 1). Opaque
     // pictures come without an alpha channel, as the screen takes them.
-    QPixmap picture(const QString &name, const Placement &placement);
+    std::shared_ptr<const Rendering> picture(const QString &name, const Placement &placement);
     // The same, as an image, for checks and for the review renderings.
     QImage render(const QString &name, const Placement &placement) const;
     static bool exists(const QString &name);
@@ -105,12 +144,12 @@ private:
     };
     static Key keyOf(const QString &name, const Placement &placement);
 
-    struct Rendering {
-        QPixmap pixmap;
+    struct Kept {
+        std::shared_ptr<const Rendering> rendering;
         std::chrono::steady_clock::time_point asked;
     };
-    QHash<Key, Rendering> m_cache;
-    QHash<Key, std::shared_future<QImage>> m_rendering;
+    QHash<Key, Kept> m_cache;
+    QHash<Key, std::shared_future<std::shared_ptr<const Rendering>>> m_rendering;
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;

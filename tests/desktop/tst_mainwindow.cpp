@@ -236,7 +236,7 @@ private slots:
             const QImage own = desktop::PictureStore::instance()
                                    .picture(static_cast<ui::Picture &>(seen).picture(),
                                        desktop::Placement::of(box, 1.0))
-                                   .toImage();
+                                   ->image();
             QRegion above;
             for (const ui::Element *other : form.elements()) {
                 if (other == &seen)
