@@ -81,7 +81,7 @@ werror() { [ "${CI:-}" = "true" ] && echo ON || echo OFF; }
 # The game alone, optimised, with its debugging symbols.
 play_command() {
     install_missing "${play_packages[@]}"
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZECHBOLD_TESTS=OFF -DZECHBOLD_BENCH=OFF \
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DZECHBOLD_BENCH=OFF \
         -DZECHBOLD_ARTCHECK=ON
     exec ./build/src/desktop/zechbold
 }
@@ -92,7 +92,7 @@ make_package() {
     install_missing "${play_packages[@]}" "${package_packages[@]}"
     CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now" \
-        build build-release -DCMAKE_BUILD_TYPE=Release -DZECHBOLD_TESTS=OFF \
+        build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
             -DZECHBOLD_BENCH=OFF -DZECHBOLD_ARTCHECK=OFF -DZECHBOLD_WERROR="$(werror)"
     rm -f build-release/zechbold_*.deb
     (cd build-release && cpack -G DEB >/dev/null)
@@ -106,7 +106,7 @@ package_command() {
 test_command() {
     install_missing "${play_packages[@]}" "${test_packages[@]}"
     local start=$SECONDS
-    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZECHBOLD_TESTS=ON -DZECHBOLD_BENCH=ON \
+    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZECHBOLD_BENCH=ON \
         -DZECHBOLD_ARTCHECK=ON -DZECHBOLD_WERROR="$(werror)"
     ctest --test-dir build-test --output-on-failure --no-tests=error --timeout 300
     tools/ci/check-format.sh
@@ -115,7 +115,7 @@ test_command() {
     tools/ci/check-package.sh build-release
     # The whole suite once more under AddressSanitizer and
     # UndefinedBehaviorSanitizer: any report fails the run.
-    build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZECHBOLD_TESTS=ON \
+    build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         -DZECHBOLD_BENCH=OFF -DZECHBOLD_ARTCHECK=OFF -DZECHBOLD_WERROR="$(werror)" -DZECHBOLD_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
     LSAN_OPTIONS=suppressions=$here/tools/ci/lsan.supp:print_suppressions=0 \

@@ -22,6 +22,7 @@
 //   bench_memory --child   (internal) the game that plays
 #include "benchsupport.h"
 #include "sim/actions.h"
+#include "sim/death.h"
 
 #include <cstdio>
 

@@ -3,13 +3,13 @@
 // What the benchmarks that start the game share: the game set up as main()
 // sets it up, a saved pet to continue, the first paint as the player sees
 // it, and the memory figures of a process.
-#include "formcanvas.h"
-#include "geometry.h"
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/platform.h"
+#include "desktop/shell.h"
+#include "desktop/singleinstance.h"
+#include "desktop/terminationwatch.h"
 #include "life/game.h"
-#include "platform.h"
-#include "shell.h"
-#include "singleinstance.h"
-#include "terminationwatch.h"
 
 #include <QApplication>
 #include <QDir>

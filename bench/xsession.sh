@@ -20,7 +20,11 @@ wm_pid=
 x_session_fail()
 {
     echo "xsession: $*" >&2
-    [ -n "$x_session_work" ] && [ -s "$x_session_work/xvfb.log" ] && sed 's/^/  Xvfb: /' "$x_session_work/xvfb.log" >&2
+    local log
+    for log in xvfb wm; do
+        [ -n "$x_session_work" ] && [ -s "$x_session_work/$log.log" ] \
+            && sed "s/^/  $log: /" "$x_session_work/$log.log" >&2
+    done
     stop_x_session
     exit 1
 }

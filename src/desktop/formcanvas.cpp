@@ -1,47 +1,19 @@
 #include "formcanvas.h"
 
+#include "artwork.h"
 #include "geometry.h"
 #include "picturestore.h"
 
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include <cmath>
+#include <utility>
 
 namespace zb::desktop {
 
 namespace {
-
-// The background is 507 x 477 pixels, a little larger than the window: its
-// right and bottom edges lie outside.
-constexpr QSize backgroundSize(507, 477);
-
-// Gauges hold single-precision levels; the bar shows them in fine steps.
-constexpr int gaugeSteps = 10000;
-
-int gaugePosition(const ui::Gauge &gauge)
-{
-    const double span = double(gauge.maximum()) - double(gauge.minimum());
-    const double share = span > 0 ? (double(gauge.value()) - double(gauge.minimum())) / span : 0;
-    return static_cast<int>(std::lround(share * gaugeSteps));
-}
-
-Qt::Alignment toQt(ui::Align align)
-{
-    switch (align) {
-    case ui::Align::Left:
-        return Qt::AlignLeft;
-    case ui::Align::Right:
-        return Qt::AlignRight;
-    case ui::Align::Center:
-        return Qt::AlignHCenter;
-    }
-    return Qt::AlignLeft;
-}
 
 // A single border: a sunken frame two pixels wide along the inside of the
 // box, whose last column and row are the box's own (QRect::right() and
@@ -62,19 +34,21 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
 
 } // namespace
 
-FormCanvas::FormCanvas(ui::Window &window, std::function<void()> afterEvent, QWidget *parent)
+FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
     : QWidget(parent)
     , m_window(&window)
-    , m_afterEvent(std::move(afterEvent))
+    , m_enter(std::move(enter))
+    , m_widgets(*this, window, [this](const std::function<void()> &handler) { handOver(handler); })
 {
     setFixedSize(toPixels(window.clientSize().width()), toPixels(window.clientSize().height()));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, !window.backgroundPicture().isEmpty());
     window.setView(this);
     prefetchPictures();
-    createWidgets();
-    for (const ui::Element *element : window.elements())
-        m_painted.insert(element, lookOf(*element));
+    for (const ui::Element *element : window.elements()) {
+        if (!WidgetMirror::isWidget(element->kind()))
+            m_onScreen.insert(element, lookOf(*element));
+    }
 }
 
 FormCanvas::~FormCanvas()
@@ -94,7 +68,7 @@ FormCanvas::Look FormCanvas::lookOf(const ui::Element &element)
     Look look;
     look.visible = element.isVisible();
     look.box = ui::absoluteBox(element);
-    if (const auto *label = dynamic_cast<const ui::Label *>(&element)) {
+    if (const auto *label = ui::as<ui::Label>(&element)) {
         look.text = label->text();
         look.backColor = label->look().backColor.value_or(0xFFFFFFFF);
     }
@@ -105,127 +79,37 @@ void FormCanvas::prefetchPictures()
 {
     std::vector<PictureStore::Request> shown;
     if (const QString background = m_window->backgroundPicture(); !background.isEmpty())
-        shown.push_back({ background, QRect(QPoint(0, 0), backgroundSize) });
+        shown.push_back({ background, QRect(QPoint(0, 0), artwork::backgroundSize) });
     for (const ui::Element *element : m_window->elements()) {
-        const auto *picture = dynamic_cast<const ui::Picture *>(element);
+        const auto *picture = ui::as<ui::Picture>(element);
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
             shown.push_back({ picture->picture(), toPixels(ui::absoluteBox(*picture)) });
     }
     PictureStore::instance().prefetch(shown, devicePixelRatioF());
 }
 
-void FormCanvas::createWidgets()
+void FormCanvas::elementChanged(const ui::Element &element)
 {
-    QWidget *previous = nullptr;
-    auto place = [this, &previous](const ui::Element &element, QWidget *widget) {
-        widget->setObjectName(element.name());
-        widget->setGeometry(toPixels(ui::absoluteBox(element)));
-        widget->setVisible(element.isVisible());
-        m_widgets.insert(&element, widget);
-        previous = widget;
-    };
-    for (ui::Element *element : m_window->elements()) {
-        if (auto *gauge = dynamic_cast<ui::Gauge *>(element)) {
-            auto *bar = new QProgressBar(this);
-            bar->setRange(0, gaugeSteps);
-            bar->setTextVisible(false);
-            bar->setValue(gaugePosition(*gauge));
-            place(*element, bar);
-        } else if (auto *button = dynamic_cast<ui::Button *>(element)) {
-            auto *push = new QPushButton(button->caption(), this);
-            push->setFont(toQFont(button->font()));
-            push->setAutoDefault(false);
-            connect(push, &QPushButton::clicked, this, [this, button] {
-                handOver([button](ui::Window &) {
-                    if (button->onClick)
-                        button->onClick();
-                });
-            });
-            place(*element, push);
-        } else if (auto *box = dynamic_cast<ui::TextBox *>(element)) {
-            auto *edit = new QLineEdit(box->text(), this);
-            edit->setMaxLength(box->maxLength());
-            edit->setFont(toQFont(box->font()));
-            edit->setAlignment(toQt(box->align()) | Qt::AlignVCenter);
-            if (box->foreColor()) {
-                QPalette palette = edit->palette();
-                palette.setColor(QPalette::Text, toQColor(*box->foreColor()));
-                edit->setPalette(palette);
-            }
-            // The player's typing is plain text that goes to the model as is.
-            connect(edit, &QLineEdit::textEdited, this, [this, box](const QString &text) {
-                handOver([box, text](ui::Window &) { box->setText(text); });
-            });
-            place(*element, edit);
-        }
-    }
-    const std::vector<ui::Element *> order = m_window->tabOrder();
-    QWidget *first = nullptr;
-    for (const ui::Element *element : order) {
-        QWidget *widget = m_widgets.value(element);
-        // A panel is drawn by the canvas, so the canvas takes its focus.
-        if (!widget && element->kind() == ui::ElementKind::Panel && first == nullptr) {
-            setFocusPolicy(Qt::StrongFocus);
-            widget = this;
-        }
-        if (!widget)
-            continue;
-        if (first == nullptr)
-            first = widget;
-        else if (previous != nullptr)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
-    if (first) {
-        first->setFocus(Qt::OtherFocusReason);
-        // As when Tab brings the focus there: what the player types first
-        // replaces the text the box opens with.
-        if (auto *edit = qobject_cast<QLineEdit *>(first))
-            edit->selectAll();
-    }
-}
-
-void FormCanvas::syncWidget(const ui::Element &element)
-{
-    QWidget *widget = m_widgets.value(&element);
-    if (!widget)
-        return;
-    widget->setVisible(element.isVisible());
-    widget->setGeometry(toPixels(ui::absoluteBox(element)));
-    if (const auto *gauge = dynamic_cast<const ui::Gauge *>(&element))
-        static_cast<QProgressBar *>(widget)->setValue(gaugePosition(*gauge));
-    if (const auto *box = dynamic_cast<const ui::TextBox *>(&element)) {
-        auto *edit = static_cast<QLineEdit *>(widget);
-        if (edit->text() != box->text())
-            edit->setText(box->text());
-    }
-}
-
-void FormCanvas::elementChanged(const ui::Element &element, const QRect &)
-{
-    if (m_widgets.contains(&element)) {
-        syncWidget(element);
+    if (WidgetMirror::isWidget(element.kind())) {
+        m_widgets.sync(element);
         return;
     }
     // Collected and compared with what is on screen once the handler has
     // run, so that a text written twice in one tick ("50", then "50.00")
     // costs no paint when it ends as it began.
-    m_dirty.insert(&element, QRect());
-    if (!m_flushPending) {
-        m_flushPending = true;
-        QMetaObject::invokeMethod(this, &FormCanvas::flushChanges, Qt::QueuedConnection);
-    }
+    if (m_changed.empty())
+        QMetaObject::invokeMethod(this, &FormCanvas::repaintChanged, Qt::QueuedConnection);
+    m_changed.push_back(&element);
 }
 
-void FormCanvas::flushChanges()
+void FormCanvas::repaintChanged()
 {
-    m_flushPending = false;
+    const std::vector<const ui::Element *> changed = std::exchange(m_changed, {});
     if (!m_window)
         return;
-    for (auto it = m_dirty.cbegin(); it != m_dirty.cend(); ++it) {
-        const ui::Element *element = it.key();
+    for (const ui::Element *element : changed) {
         const Look now = lookOf(*element);
-        Look &before = m_painted[element];
+        Look &before = m_onScreen[element];
         if (now == before)
             continue;
         QRect area;
@@ -237,7 +121,6 @@ void FormCanvas::flushChanges()
         if (!area.isEmpty())
             update(area.adjusted(-1, -1, 1, 1));
     }
-    m_dirty.clear();
 }
 
 QSize FormCanvas::measureText(const ui::Label &label) const
@@ -257,7 +140,7 @@ void FormCanvas::paintEvent(QPaintEvent *)
     if (background.isEmpty())
         painter.fillRect(rect(), palette().color(QPalette::Window));
     else
-        paintPicture(painter, background, QRect(QPoint(0, 0), backgroundSize));
+        paintPicture(painter, background, QRect(QPoint(0, 0), artwork::backgroundSize));
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->parent() == nullptr)
@@ -267,14 +150,14 @@ void FormCanvas::paintEvent(QPaintEvent *)
 
 void FormCanvas::paintElement(QPainter &painter, const ui::Element &element)
 {
-    if (!element.isVisible() || m_widgets.contains(&element))
+    if (!element.isVisible())
         return;
     const QRect box = toPixels(ui::absoluteBox(element));
-    if (const auto *label = dynamic_cast<const ui::Label *>(&element))
+    if (const auto *label = ui::as<ui::Label>(&element))
         paintLabel(painter, *label, box);
-    else if (const auto *picture = dynamic_cast<const ui::Picture *>(&element))
+    else if (const auto *picture = ui::as<ui::Picture>(&element))
         paintPicture(painter, picture->picture(), box);
-    else if (const auto *panel = dynamic_cast<const ui::Panel *>(&element))
+    else if (const auto *panel = ui::as<ui::Panel>(&element))
         paintPanel(painter, *panel, box);
 }
 
@@ -337,19 +220,16 @@ void FormCanvas::paintPanel(QPainter &painter, const ui::Panel &panel, const QRe
     painter.restore();
 }
 
-void FormCanvas::handOver(const std::function<void(ui::Window &)> &event)
+void FormCanvas::handOver(const std::function<void()> &handler)
 {
-    if (!m_window)
-        return;
-    event(*m_window);
-    if (m_afterEvent)
-        m_afterEvent();
+    if (m_window)
+        m_enter(handler);
 }
 
 void FormCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = toTwips(event->position().toPoint());
-    handOver([at](ui::Window &window) { window.mouseMove(at); });
+    handOver([this, at] { m_window->mouseMove(at); });
 }
 
 void FormCanvas::mousePressEvent(QMouseEvent *event)
@@ -357,7 +237,7 @@ void FormCanvas::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = toTwips(event->position().toPoint());
-    handOver([at](ui::Window &window) { window.mousePress(at); });
+    handOver([this, at] { m_window->mousePress(at); });
 }
 
 void FormCanvas::mouseReleaseEvent(QMouseEvent *event)
@@ -365,7 +245,7 @@ void FormCanvas::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = toTwips(event->position().toPoint());
-    handOver([at](ui::Window &window) { window.mouseRelease(at); });
+    handOver([this, at] { m_window->mouseRelease(at); });
 }
 
 void FormCanvas::mouseDoubleClickEvent(QMouseEvent *event)
@@ -373,7 +253,7 @@ void FormCanvas::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = toTwips(event->position().toPoint());
-    handOver([at](ui::Window &window) { window.doubleClick(at); });
+    handOver([this, at] { m_window->doubleClick(at); });
 }
 
 } // namespace zb::desktop

@@ -49,4 +49,17 @@ void installFontSubstitutions()
     QApplication::setFont(toQFont(ui::FontSpec {}));
 }
 
+Qt::Alignment toQt(ui::Align align)
+{
+    switch (align) {
+    case ui::Align::Left:
+        return Qt::AlignLeft;
+    case ui::Align::Right:
+        return Qt::AlignRight;
+    case ui::Align::Center:
+        return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
 } // namespace zb::desktop

@@ -16,6 +16,9 @@ int toPixels(int twips);
 QRect toPixels(const QRect &twips);
 QPoint toTwips(QPoint pixels);
 
+// A text's alignment across its box.
+Qt::Alignment toQt(ui::Align align);
+
 // The font an element asks for, or the nearest one this system has, sized
 // in pixels as at 96 dots per inch so the layout does not depend on the
 // screen's idea of its density.

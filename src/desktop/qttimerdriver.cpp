@@ -4,8 +4,8 @@
 
 namespace zb::desktop {
 
-QtTimerDriver::QtTimerDriver(std::function<void()> afterEvent)
-    : m_afterEvent(std::move(afterEvent))
+QtTimerDriver::QtTimerDriver(EventEntry enter)
+    : m_enter(std::move(enter))
 { }
 
 QtTimerDriver::~QtTimerDriver()
@@ -16,11 +16,8 @@ QtTimerDriver::~QtTimerDriver()
 void QtTimerDriver::attach(ui::Timer &timer)
 {
     auto *qtimer = new QTimer;
-    connect(qtimer, &QTimer::timeout, this, [this, &timer] {
-        timer.tick();
-        if (m_afterEvent)
-            m_afterEvent();
-    });
+    connect(
+        qtimer, &QTimer::timeout, this, [this, &timer] { m_enter([&timer] { timer.tick(); }); });
     m_timers.insert(&timer, qtimer);
     restart(timer);
 }

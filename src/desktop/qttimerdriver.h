@@ -1,11 +1,10 @@
 #pragma once
 
+#include "evententry.h"
 #include "ui/element.h"
 
 #include <QHash>
 #include <QObject>
-
-#include <functional>
 
 class QTimer;
 
@@ -17,7 +16,7 @@ namespace zb::desktop {
 class QtTimerDriver : public QObject, public ui::TimerDriver {
     Q_OBJECT
 public:
-    explicit QtTimerDriver(std::function<void()> afterEvent);
+    explicit QtTimerDriver(EventEntry enter);
     ~QtTimerDriver() override;
 
     void attach(ui::Timer &timer) override;
@@ -28,7 +27,7 @@ public:
     bool isCounting(const ui::Timer &timer) const;
 
 private:
-    std::function<void()> m_afterEvent;
+    EventEntry m_enter;
     QHash<const ui::Timer *, QTimer *> m_timers;
 };
 

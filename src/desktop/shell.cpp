@@ -7,7 +7,7 @@
 namespace zb::desktop {
 
 Shell::Shell()
-    : m_driver([this] { afterEvent(); })
+    : m_driver([this](const std::function<void()> &handler) { enter(handler); })
     , m_windows(m_driver)
 {
     m_windows.setView(this);
@@ -45,6 +45,22 @@ void Shell::bringToFront()
     }
 }
 
+// Qt's event loop cannot carry an exception: one that left a handler would
+// end the game with an abort and no word why. The game's handlers catch
+// what they expect themselves; anything else is told here in one line, and
+// the game goes on with the next event.
+void Shell::enter(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        qCritical("Zechbold: an event handler was cut short by an error: %s", error.what());
+    } catch (...) {
+        qCritical("Zechbold: an event handler was cut short by an unknown error");
+    }
+    afterEvent();
+}
+
 void Shell::afterEvent()
 {
     // The timers go on while a message box waits; the windows they run in
@@ -55,13 +71,15 @@ void Shell::afterEvent()
 
 void Shell::windowOpened(ui::Window &window)
 {
-    auto *frame = new WindowFrame(window, [this] { afterEvent(); });
+    auto *frame
+        = new WindowFrame(window, [this](const std::function<void()> &handler) { enter(handler); });
     frame->onCloseControl = [this, &window] {
-        if (window.onCloseControl)
-            window.onCloseControl();
-        else
-            m_windows.close(window.name());
-        afterEvent();
+        enter([this, &window] {
+            if (window.onCloseControl)
+                window.onCloseControl();
+            else
+                m_windows.close(window.name());
+        });
     };
     m_frames.insert(&window, frame);
 }

@@ -42,6 +42,10 @@ public:
     // The box for a message: its text always plain, never markup.
     static std::unique_ptr<QMessageBox> messageBox(const ui::Message &message);
 
+    // Runs the handler of a timer or input event, then discards the
+    // windows it closed. This is where Qt's events enter the model.
+    void enter(const std::function<void()> &handler);
+
 private:
     void afterEvent();
 

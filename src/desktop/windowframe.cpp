@@ -30,9 +30,9 @@ QIcon programIcon()
 
 } // namespace
 
-WindowFrame::WindowFrame(ui::Window &window, std::function<void()> afterEvent)
+WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter)
     : QWidget(nullptr)
-    , m_canvas(new FormCanvas(window, afterEvent, this))
+    , m_canvas(new FormCanvas(window, enter, this))
 {
     setObjectName(window.name());
     setWindowTitle(window.caption());
@@ -61,13 +61,13 @@ WindowFrame::WindowFrame(ui::Window &window, std::function<void()> afterEvent)
         layout->setSpacing(0);
         layout->setSizeConstraint(QLayout::SetFixedSize);
         if (!window.menuBar().empty())
-            buildMenuBar(window, afterEvent);
+            buildMenuBar(window, enter);
         layout->addWidget(m_canvas);
     }
     onCloseControl = [] {};
 }
 
-void WindowFrame::buildMenuBar(ui::Window &window, std::function<void()> afterEvent)
+void WindowFrame::buildMenuBar(ui::Window &window, const EventEntry &enter)
 {
     auto *bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);
@@ -79,12 +79,9 @@ void WindowFrame::buildMenuBar(ui::Window &window, std::function<void()> afterEv
         for (const ui::MenuEntry *entry : menu->entries) {
             QAction *action = dropDown->addAction(entry->caption);
             action->setObjectName(entry->name);
-            connect(action, &QAction::triggered, this, [this, entry, afterEvent] {
-                if (!m_attached)
-                    return;
-                entry->click();
-                if (afterEvent)
-                    afterEvent();
+            connect(action, &QAction::triggered, this, [this, entry, enter] {
+                if (m_attached)
+                    enter([entry] { entry->click(); });
             });
         }
     }

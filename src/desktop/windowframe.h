@@ -13,7 +13,7 @@ namespace zb::desktop {
 class WindowFrame : public QWidget {
     Q_OBJECT
 public:
-    WindowFrame(ui::Window &window, std::function<void()> afterEvent);
+    WindowFrame(ui::Window &window, const EventEntry &enter);
 
     FormCanvas &canvas() { return *m_canvas; }
     // The model window is gone; the frame only waits to be deleted.
@@ -28,7 +28,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildMenuBar(ui::Window &window, std::function<void()> afterEvent);
+    void buildMenuBar(ui::Window &window, const EventEntry &enter);
 
     FormCanvas *m_canvas;
     bool m_attached = true;

@@ -11,15 +11,6 @@
 
 namespace zb::life {
 
-namespace {
-
-const QString form1 = QStringLiteral("Form1");
-const QString form2 = QStringLiteral("Form2");
-const QString form3 = QStringLiteral("Form3");
-const QString form4 = QStringLiteral("Form4");
-
-} // namespace
-
 Game::Game(ui::WindowSet &windows, SaveFiles files, Clock clock)
     : m_windows(windows)
     , m_files(std::move(files))
@@ -28,7 +19,7 @@ Game::Game(ui::WindowSet &windows, SaveFiles files, Clock clock)
 
 ui::Form1 *Game::mainWindow() const
 {
-    return m_windows.get<ui::Form1>(form1);
+    return m_windows.get<ui::Form1>();
 }
 
 void Game::start()
@@ -127,12 +118,13 @@ void Game::birth(ui::Form3 &dialog)
     form->PBarHunger.setValue(50.0f);
     form->lblName.setText(name);
     m_windows.show(*form);
-    m_windows.close(form3);
+    m_windows.close(ui::Form3::windowName);
 }
 
 void Game::cancelBirth()
 {
-    for (const QString &name : { form3, form2, form1 })
+    for (const QString &name :
+        { ui::Form3::windowName, ui::Form2::windowName, ui::Form1::windowName })
         m_windows.close(name);
 }
 
@@ -152,13 +144,13 @@ void Game::quit(const ui::Form1 &form)
 
 void Game::confirmRestart()
 {
-    if (auto *open = m_windows.get<ui::Form4>(form4)) {
+    if (auto *open = m_windows.get<ui::Form4>()) {
         m_windows.show(*open);
         return;
     }
     ui::Form4 &dialog = m_windows.add(std::make_unique<ui::Form4>());
     dialog.Command1.onClick = [this] { restart(Forget::StatusAndName); };
-    dialog.Command2.onClick = [this] { m_windows.close(form4); };
+    dialog.Command2.onClick = [this] { m_windows.close(ui::Form4::windowName); };
     m_windows.show(dialog);
 }
 
@@ -170,7 +162,8 @@ void Game::restart(Forget forget)
         return;
     if (!written(m_files.deleteNameFile()))
         return;
-    for (const QString &name : { form4, form3, form2, form1 })
+    for (const QString &name : { ui::Form4::windowName, ui::Form3::windowName,
+             ui::Form2::windowName, ui::Form1::windowName })
         m_windows.close(name);
     start();
 }

@@ -1,8 +1,10 @@
 #include "actions.h"
 
+#include "death.h"
 #include "levels.h"
-#include "numbers.h"
 #include "ticks.h"
+
+#include <array>
 
 namespace zb::sim {
 
@@ -14,6 +16,11 @@ void startAction(ui::Form1 &form, const QString &action)
     form.lblAktion.setText(action);
     // Processes step 0 at once, unless the counter already reads "0".
     reset(form.Label3);
+}
+
+void countStep(ui::Form1 &form)
+{
+    raise(form.Label3);
 }
 
 namespace {
@@ -65,24 +72,30 @@ void smokeStep(ui::Form1 &form)
     }
 }
 
+// The four close-ups of vomiting, in the order they show.
+std::array<ui::Picture *, 4> vomitFrames(ui::Form1 &form)
+{
+    return { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 };
+}
+
 // The close-ups wait outside the window until they are first needed.
 void placeVomitFrames(ui::Form1 &form)
 {
-    ui::Picture *frames[]
-        = { &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 };
-    for (ui::Picture *frame : frames)
+    for (ui::Picture *frame : vomitFrames(form))
         frame->setLeft(ui::Form1::closeUpLeft);
-    for (ui::Picture *frame : frames)
+    for (ui::Picture *frame : vomitFrames(form))
         frame->setTop(ui::Form1::closeUpTop);
 }
 
-// Shows one vomit frame and hides the other three.
-void showOnly(ui::Picture &shown, ui::Picture &a, ui::Picture &b, ui::Picture &c)
+// Shows the vomit frame of this step (1 to 4) and hides the other three.
+void showVomitFrame(ui::Form1 &form, int step)
 {
-    a.hide();
-    b.hide();
-    c.hide();
-    shown.show();
+    const std::array<ui::Picture *, 4> frames = vomitFrames(form);
+    for (int frame = 1; frame <= 4; ++frame) {
+        if (frame != step)
+            frames[frame - 1]->hide();
+    }
+    frames[step - 1]->show();
 }
 
 void vomitStep(ui::Form1 &form)
@@ -90,16 +103,16 @@ void vomitStep(ui::Form1 &form)
     form.imgRauch1.hide();
     form.imgRauch2.hide();
     if (isStep(form, 1))
-        showOnly(form.imgKotzen1, form.imgKotzen4, form.imgKotzen2, form.imgKotzen3);
+        showVomitFrame(form, 1);
     if (isStep(form, 2))
-        showOnly(form.imgKotzen2, form.imgKotzen4, form.imgKotzen1, form.imgKotzen3);
+        showVomitFrame(form, 2);
     if (isStep(form, 3)) {
         // The third frame stays only a moment.
         form.Timer3.setInterval(200);
-        showOnly(form.imgKotzen3, form.imgKotzen4, form.imgKotzen2, form.imgKotzen1);
+        showVomitFrame(form, 3);
     }
     if (isStep(form, 4)) {
-        showOnly(form.imgKotzen4, form.imgKotzen1, form.imgKotzen2, form.imgKotzen3);
+        showVomitFrame(form, 4);
         form.Timer3.setInterval(1000);
     }
     if (isStep(form, 5)) {
@@ -126,64 +139,6 @@ void processStep(ui::Form1 &form)
             vomitStep(form);
     } catch (const ui::RangeError &) {
         die(form);
-    }
-}
-
-void die(ui::Form1 &form)
-{
-    form.imgtot.show();
-    for (ui::Element *element :
-        std::initializer_list<ui::Element *> { &form.imgFlasche, &form.imgZigarette,
-            &form.imgKotzen, &form.lblPromille, &form.lblNikotin, &form.lblHunger,
-            &form.PBarPromille, &form.PBarNikotin, &form.PBarHunger, &form.Label1, &form.Label5,
-            &form.Label6, &form.lblPromilleSatz, &form.lblNikotinSatz, &form.lblHungerSatz })
-        element->hide();
-    form.cmdNeustart.show();
-    for (ui::Element *element : std::initializer_list<ui::Element *> {
-             &form.Label2, &form.Label4, &form.lblStunde, &form.lblMinute, &form.lblSekunde })
-        element->hide();
-    const QString colon = QStringLiteral(":");
-    form.Label9.setText(
-        form.lblStunde.text() + colon + form.lblMinute.text() + colon + form.lblSekunde.text());
-    form.Label8.setText(form.lblName.text() + QStringLiteral(" wurde ") + form.Label9.text()
-        + QStringLiteral(" Stunden alt."));
-    form.Label8.show();
-}
-
-namespace {
-
-void setSleeping(ui::Form1 &form, bool firstFrame)
-{
-    form.imgSchlafen1.setVisible(firstFrame);
-    form.imgSchlafen2.setVisible(!firstFrame);
-}
-
-void setIcons(ui::Form1 &form, bool shown)
-{
-    form.imgFlasche.setVisible(shown);
-    form.imgZigarette.setVisible(shown);
-    form.imgKotzen.setVisible(shown);
-}
-
-} // namespace
-
-void sleepCheck(ui::Form1 &form)
-{
-    const auto count = readNumber(form.Label7.text());
-    if (!count)
-        return;
-    const double n = *count;
-    if (n == 300) {
-        setSleeping(form, true);
-        setIcons(form, false);
-    } else if (n > 300 && n < 320 && n == static_cast<int>(n)) {
-        setSleeping(form, static_cast<int>(n) % 2 == 0);
-    } else if (n == 320) {
-        setSleeping(form, true);
-        setIcons(form, true);
-    } else if (n == 321) {
-        form.imgSchlafen1.hide();
-        reset(form.Label7);
     }
 }
 

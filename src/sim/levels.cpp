@@ -38,14 +38,9 @@ ui::Rgb percentColour(double shown)
 
 void statusColourCheck(ui::Form1 &form)
 {
-    // The readouts change once a second at most; the check may run every
-    // 10 ms.
-    static thread_local NumberReader nicotine;
-    static thread_local NumberReader satiety;
     form.lblPromille.setBackColor(alcoholColour(form.PBarPromille.value()));
-    form.lblNikotin.setBackColor(
-        percentColour(nicotine.read(form.lblNikotinSatz.text()).value_or(0)));
-    form.lblHunger.setBackColor(percentColour(satiety.read(form.lblHungerSatz.text()).value_or(0)));
+    form.lblNikotin.setBackColor(percentColour(readNumber(form.lblNikotinSatz.text()).value_or(0)));
+    form.lblHunger.setBackColor(percentColour(readNumber(form.lblHungerSatz.text()).value_or(0)));
 }
 
 } // namespace zb::sim

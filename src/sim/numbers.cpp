@@ -9,11 +9,8 @@ namespace zb::sim {
 namespace {
 
 // The decimal separator of the player's locale (unless a test has set
-// another). Kept between calls: asking the system locale afresh on every
-// read costs more than the rest of a tick, and the status colours read two
-// numbers on every check.
-thread_local int localeGeneration = 0;
-
+// another). Kept with the locale it came from: comparing the two locales
+// costs less than building the separator anew for every number.
 const QString &decimalSeparator()
 {
     static thread_local QLocale base;
@@ -21,7 +18,6 @@ const QString &decimalSeparator()
     if (const QLocale current; !(current == base)) {
         base = current;
         separator = current.decimalPoint();
-        ++localeGeneration;
     }
     return separator;
 }
@@ -61,19 +57,6 @@ std::optional<double> readNumber(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-std::optional<double> NumberReader::read(const QString &text)
-{
-    decimalSeparator();
-    // A text that was not written since the last read shares its data with
-    // the copy kept here.
-    if (!text.isSharedWith(m_text) || m_generation != localeGeneration) {
-        m_text = text;
-        m_generation = localeGeneration;
-        m_value = readNumber(text);
-    }
-    return m_value;
 }
 
 QString counterText(double value)

@@ -13,18 +13,6 @@ namespace zb::sim {
 // another separator, "nan" and "inf" are no numbers.
 std::optional<double> readNumber(const QString &text);
 
-// Reads numbers from one label again and again, and parses its text only
-// when it was written since the last read.
-class NumberReader {
-public:
-    std::optional<double> read(const QString &text);
-
-private:
-    QString m_text;
-    std::optional<double> m_value;
-    int m_generation = -1;
-};
-
 // A counter's text: the shortest decimal form in digits, "1" for 1.0 and
 // "100000" for 1e5, never an exponent.
 QString counterText(double value);

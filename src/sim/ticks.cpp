@@ -3,6 +3,7 @@
 #include "actions.h"
 #include "levels.h"
 #include "numbers.h"
+#include "sleep.h"
 
 #include <cmath>
 
@@ -90,8 +91,8 @@ void simulationTick(ui::Form1 &form)
     if (form.isShown())
         decays(form);
     refreshReadouts(form);
-    raise(form.Label3); // runs the action step
-    raise(form.Label7);
+    countStep(form);
+    raise(form.Label7); // the sleep counter
     sleepCheck(form);
 }
 

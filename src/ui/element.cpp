@@ -22,18 +22,16 @@ void Element::setLeft(int twips)
 {
     if (m_box.left() == twips)
         return;
-    const QRect old = box();
     m_box.moveLeft(twips);
-    changed(old);
+    changed();
 }
 
 void Element::setTop(int twips)
 {
     if (m_box.top() == twips)
         return;
-    const QRect old = box();
     m_box.moveTop(twips);
-    changed(old);
+    changed();
 }
 
 void Element::setVisible(bool visible)
@@ -44,9 +42,9 @@ void Element::setVisible(bool visible)
     changed();
 }
 
-void Element::changed(const QRect &oldBox)
+void Element::changed()
 {
-    m_owner.notifyChanged(*this, oldBox);
+    m_owner.notifyChanged(*this);
 }
 
 Label::Label(Window &owner, QString name, QRect twips, bool visible, QString text, Look look)
@@ -59,9 +57,8 @@ void Label::setText(const QString &text)
 {
     if (m_text == text)
         return;
-    const QRect old = box();
     m_text = text;
-    changed(old);
+    changed();
     if (onChange)
         onChange();
 }

@@ -12,6 +12,7 @@
 namespace zb::ui {
 
 class Window;
+class Panel;
 
 // A colour as 0xRRGGBB.
 using Rgb = quint32;
@@ -37,7 +38,9 @@ public:
 
 // Anything that sits on a window: it has a name, a box in twips and a
 // visibility, and may handle mouse events. The desktop is told of every
-// change that alters what the element looks like.
+// change that alters what the element looks like. Each element says what
+// it is through kind(); as<T>() below is the one way to reach the class of
+// that kind.
 class Element {
 public:
     Element(Window &owner, ElementKind kind, QString name, QRect twips, bool visible);
@@ -61,8 +64,8 @@ public:
     void hide() { setVisible(false); }
 
     // The panel this element lies in, or null when it lies on the window.
-    Element *parent() const { return m_parent; }
-    void setParent(Element *panel) { m_parent = panel; }
+    Panel *parent() const { return m_parent; }
+    void setParent(Panel *panel) { m_parent = panel; }
 
     // Handlers; an empty one means the element drops that event.
     std::function<void()> onClick;
@@ -70,8 +73,8 @@ public:
     std::function<void()> onMouseMove;
 
 protected:
-    void changed(const QRect &oldBox);
-    void changed() { changed(box()); }
+    // Tells the desktop that the element looks different now.
+    void changed();
 
 private:
     Window &m_owner;
@@ -79,14 +82,27 @@ private:
     QString m_name;
     QRect m_box;
     bool m_visible;
-    Element *m_parent = nullptr;
+    Panel *m_parent = nullptr;
 };
+
+// The element as the class of its kind, or null when it is of another
+// kind (or null itself).
+template <class T> T *as(Element *element)
+{
+    return element && element->kind() == T::Kind ? static_cast<T *>(element) : nullptr;
+}
+template <class T> const T *as(const Element *element)
+{
+    return element && element->kind() == T::Kind ? static_cast<const T *>(element) : nullptr;
+}
 
 // A text on the window. Writing a different text raises the change
 // notification at once, before the writer goes on; the same text raises
 // nothing.
 class Label : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::Label;
+
     struct Look {
         FontSpec font;
         std::optional<Rgb> foreColor; // empty: the system's text colour
@@ -118,6 +134,8 @@ private:
 // A picture from the artwork, named after the element that shows it.
 class Picture : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::Picture;
+
     Picture(Window &owner, QString name, QRect twips, bool visible, QString picture = {});
     const QString &picture() const { return m_picture; }
 
@@ -129,6 +147,8 @@ private:
 // range. A value outside the range is refused and the old one kept.
 class Gauge : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::Gauge;
+
     Gauge(Window &owner, QString name, QRect twips, bool visible, float minimum, float maximum,
         float value);
 
@@ -149,6 +169,8 @@ private:
 
 class Button : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::Button;
+
     Button(Window &owner, QString name, QRect twips, bool visible, QString caption,
         FontSpec font = {});
     const QString &caption() const { return m_caption; }
@@ -163,6 +185,8 @@ private:
 // `maxLength` characters.
 class TextBox : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::TextBox;
+
     TextBox(Window &owner, QString name, QRect twips, bool visible, QString text, FontSpec font,
         std::optional<Rgb> foreColor, Align align, int maxLength);
 
@@ -187,6 +211,8 @@ private:
 // them off at its inner edge.
 class Panel : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::Panel;
+
     Panel(Window &owner, QString name, QRect twips, bool visible, Rgb backColor);
     Rgb backColor() const { return m_backColor; }
     // The inner area, where the children's places count from.
@@ -214,6 +240,8 @@ public:
 // handler its ticks run.
 class Timer : public Element {
 public:
+    static constexpr ElementKind Kind = ElementKind::Timer;
+
     Timer(Window &owner, QString name, int intervalMs);
 
     int interval() const { return m_interval; }

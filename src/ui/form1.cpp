@@ -99,7 +99,7 @@ Label::Look nameLook()
 } // namespace
 
 Form1::Form1()
-    : Window(QStringLiteral("Form1"), QStringLiteral("Zechbold V1.01"), QSize(7575, 7140),
+    : Window(windowName, QStringLiteral("Zechbold V1.01"), QSize(7575, 7140),
         Frame { .resizable = false, .inTaskBar = true, .hasIcon = true })
     , cmdNeustart(*this, "cmdNeustart", { 2400, 5160, 2295, 375 }, false, "Neustart", standard())
     , Timer2(*this, "Timer2", 10)

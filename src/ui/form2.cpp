@@ -35,7 +35,7 @@ const QString Form2::hiddenMessage = QStringLiteral(
     "du Arschloch");
 
 Form2::Form2(WindowSet &windows)
-    : Window(QStringLiteral("Form2"), QStringLiteral("Info"), QSize(4680, 3390),
+    : Window(windowName, QStringLiteral("Info"), QSize(4680, 3390),
         Frame { .resizable = true, .inTaskBar = false, .hasIcon = false })
     , Command1(*this, "Command1", { 1920, 2880, 1455, 375 }, true, "OK")
     , Picture1(*this, "Picture1", { 960, 480, 3615, 2175 }, true, darkGreen)
@@ -54,15 +54,14 @@ Form2::Form2(WindowSet &windows)
     wireHandlers(windows);
 }
 
-std::vector<Element *> Form2::tabOrder() const
+std::vector<Element *> Form2::tabOrder()
 {
-    auto *self = const_cast<Form2 *>(this);
-    return { &self->Picture1, &self->Command1 };
+    return { &Picture1, &Command1 };
 }
 
 void Form2::wireHandlers(WindowSet &windows)
 {
-    Command1.onClick = [&windows] { windows.close(QStringLiteral("Form2")); };
+    Command1.onClick = [&windows] { windows.close(windowName); };
     Image1.onDoubleClick = [this] { Image2.show(); };
     Image2.onDoubleClick = [this, &windows] {
         windows.showMessage({ applicationTitle, hiddenMessage, Message::Icon::None });
@@ -73,7 +72,7 @@ void Form2::wireHandlers(WindowSet &windows)
 
 Form2 &showInfoDialog(WindowSet &windows)
 {
-    auto *dialog = windows.get<Form2>(QStringLiteral("Form2"));
+    auto *dialog = windows.get<Form2>();
     if (!dialog)
         dialog = &windows.add(std::make_unique<Form2>(windows));
     windows.show(*dialog);

@@ -13,6 +13,8 @@ inline const QString applicationTitle = QStringLiteral("Zechbold");
 // disarms it again.
 class Form2 : public Window {
 public:
+    static inline const QString windowName = QStringLiteral("Form2");
+
     explicit Form2(WindowSet &windows);
 
     static const QString hiddenMessage;
@@ -27,7 +29,7 @@ public:
     Label Label1;
 
     // The panel comes first, so it has the focus when the dialog opens.
-    std::vector<Element *> tabOrder() const override;
+    std::vector<Element *> tabOrder() override;
 
 private:
     void wireHandlers(WindowSet &windows);

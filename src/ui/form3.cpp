@@ -62,7 +62,7 @@ QRect MomentLabel::box() const
 }
 
 Form3::Form3()
-    : Window(QStringLiteral("Form3"), QStringLiteral("Geburtsurkunde"), QSize(4065, 4335),
+    : Window(windowName, QStringLiteral("Geburtsurkunde"), QSize(4065, 4335),
         Frame { .resizable = false, .inTaskBar = false, .hasIcon = false })
     , Command1(*this, "Command1", { 1920, 2880, 1815, 1215 }, true, "Abbrechen")
     , cmdEintragen(*this, "cmdEintragen", { 120, 2880, 1815, 1215 }, true, "Geburt eintragen")
@@ -80,10 +80,9 @@ Form3::Form3()
     , Label1(*this, "Label1", { 120, 240, 5295, 495 }, true, "Geburtsurkunde", title())
 { }
 
-std::vector<Element *> Form3::tabOrder() const
+std::vector<Element *> Form3::tabOrder()
 {
-    auto *self = const_cast<Form3 *>(this);
-    return { &self->txtName, &self->cmdEintragen, &self->Command1 };
+    return { &txtName, &cmdEintragen, &Command1 };
 }
 
 void Form3::fitMomentOfBirth()

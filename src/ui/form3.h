@@ -18,14 +18,17 @@ public:
 // name. Its handlers belong to the pet's lifecycle, which wires them.
 class Form3 : public Window {
 public:
+    static inline const QString windowName = QStringLiteral("Form3");
+
     Form3();
 
     // The longest name the name box takes, and so the most of a name that
     // the start-up reads back.
     static constexpr int nameLength = 32767;
 
-    // Later elements lie above earlier ones, so that "zur Welt." stands
-    // in front of the box of the time before it.
+    // In stacking order from top to bottom: an earlier element lies above
+    // a later one, so that "zur Welt." (Label7) stands in front of the box
+    // of the time (Label6) before it.
     Button Command1;
     Button cmdEintragen;
     TextBox txtName;
@@ -39,7 +42,7 @@ public:
     Label Label1;
 
     // Labels take no focus, so the name box has it when the dialog opens.
-    std::vector<Element *> tabOrder() const override;
+    std::vector<Element *> tabOrder() override;
 
     // Once the date and the time are written: the labels after a date or a
     // time longer than the design's move right as far as its text needs.

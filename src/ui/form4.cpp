@@ -15,7 +15,7 @@ Label::Look question()
 } // namespace
 
 Form4::Form4()
-    : Window(QStringLiteral("Form4"), QStringLiteral("Neu starten ?"), QSize(5340, 2220),
+    : Window(windowName, QStringLiteral("Neu starten ?"), QSize(5340, 2220),
         Frame { .resizable = false, .inTaskBar = false, .hasIcon = false })
     , Label1(*this, "Label1", { 480, 720, 4455, 375 }, true, "Zechbold wirklich neu starten ?",
           question())
@@ -23,10 +23,9 @@ Form4::Form4()
     , Command2(*this, "Command2", { 2760, 1320, 1935, 375 }, true, "Abbrechen")
 { }
 
-std::vector<Element *> Form4::tabOrder() const
+std::vector<Element *> Form4::tabOrder()
 {
-    auto *self = const_cast<Form4 *>(this);
-    return { &self->Command1, &self->Command2 };
+    return { &Command1, &Command2 };
 }
 
 } // namespace zb::ui

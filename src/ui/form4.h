@@ -8,6 +8,8 @@ namespace zb::ui {
 // one. Its handlers belong to the pet's lifecycle, which wires them.
 class Form4 : public Window {
 public:
+    static inline const QString windowName = QStringLiteral("Form4");
+
     Form4();
 
     Label Label1;
@@ -15,7 +17,7 @@ public:
     Button Command2;
 
     // The label takes no focus, so "OK" has it when the dialog opens.
-    std::vector<Element *> tabOrder() const override;
+    std::vector<Element *> tabOrder() override;
 };
 
 } // namespace zb::ui

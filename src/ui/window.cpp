@@ -27,7 +27,7 @@ Element *Window::find(const QString &name) const
 QRect absoluteBox(const Element &element)
 {
     QRect box = element.box();
-    if (const auto *panel = dynamic_cast<const Panel *>(element.parent()))
+    if (const Panel *panel = element.parent())
         box.translate(panel->innerBox().topLeft());
     return box;
 }
@@ -38,7 +38,7 @@ Element *Window::hitTest(QPoint twips) const
         // Children are found through their panel, which lies below them.
         if (element->parent() || !element->isVisible() || !element->box().contains(twips))
             continue;
-        if (const auto *panel = dynamic_cast<const Panel *>(element)) {
+        if (const auto *panel = as<Panel>(element)) {
             if (!panel->innerBox().contains(twips))
                 return element;
             for (Element *child : m_elements) {
@@ -86,10 +86,10 @@ void Window::registerElement(Element &element)
     m_elements.push_back(&element);
 }
 
-void Window::notifyChanged(const Element &element, const QRect &oldBox)
+void Window::notifyChanged(const Element &element)
 {
     if (m_view)
-        m_view->elementChanged(element, oldBox);
+        m_view->elementChanged(element);
 }
 
 } // namespace zb::ui

@@ -38,9 +38,9 @@ struct Frame {
 class WindowView {
 public:
     virtual ~WindowView() = default;
-    // The element looked different inside oldBox (twips) and now looks
-    // different inside its current box.
-    virtual void elementChanged(const Element &element, const QRect &oldBox) = 0;
+    // The element may look different now: its place, size, visibility,
+    // text or colour changed. The desktop remembers what it last drew.
+    virtual void elementChanged(const Element &element) = 0;
     // Measures a label's text in twips, for labels that size themselves.
     virtual QSize measureText(const Label &label) const = 0;
 };
@@ -99,7 +99,7 @@ public:
     virtual QString backgroundPicture() const { return {}; }
     // The order in which Tab moves the keyboard focus; the first element
     // has the focus when the window opens. Empty: the creation order.
-    virtual std::vector<Element *> tabOrder() const { return {}; }
+    virtual std::vector<Element *> tabOrder() { return {}; }
 
     void setView(WindowView *view) { m_view = view; }
     WindowView *view() const { return m_view; }
@@ -107,7 +107,7 @@ public:
     // Called by elements as they are constructed and changed.
     void registerElement(Element &element);
     void registerTimer(Timer &timer) { m_timers.push_back(&timer); }
-    void notifyChanged(const Element &element, const QRect &oldBox);
+    void notifyChanged(const Element &element);
 
 protected:
     void addMenu(Menu &menu) { m_menus.push_back(&menu); }

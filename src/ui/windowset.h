@@ -55,7 +55,8 @@ public:
     }
 
     Window *find(const QString &name) const;
-    template <class W> W *get(const QString &name) const { return dynamic_cast<W *>(find(name)); }
+    // The open window of a class, found by the name the class gives it.
+    template <class W> W *get() const { return static_cast<W *>(find(W::windowName)); }
     const std::vector<std::unique_ptr<Window>> &windows() const { return m_open; }
 
     void show(Window &window);

@@ -4,11 +4,12 @@
 // along their borders, sunken frames that end on their box's last pixels,
 // one font family everywhere, plain message box buttons, and a birth
 // certificate that shows its date and time whole in every locale.
-#include "geometry.h"
+#include "desktop/artwork.h"
+#include "desktop/geometry.h"
+#include "desktop/picturestore.h"
+#include "desktop/shell.h"
 #include "life/game.h"
-#include "picturestore.h"
-#include "savedpet.h"
-#include "shell.h"
+#include "runninggame.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
@@ -23,13 +24,16 @@
 #include <map>
 
 using namespace zb;
+using zb::testing::RunningGame;
 
 namespace {
 
 const QList<qreal> ratios = { 1, 1.25, 1.5, 1.75, 2 };
 
-// The framed scene of the background, which the close-ups cover.
-constexpr QRect scene(63, 47, 375, 329);
+using desktop::artwork::scene;
+using desktop::artwork::seamTolerance;
+
+const QRect backgroundBox(QPoint(0, 0), desktop::artwork::backgroundSize);
 
 struct Art {
     QString name;
@@ -41,8 +45,7 @@ struct Art {
 // close-ups moved onto the scene), the background and the program icon.
 QList<Art> allArt()
 {
-    QList<Art> art
-        = { { "background", { 0, 0, 507, 477 }, true }, { "icon", { 0, 0, 32, 32 }, false } };
+    QList<Art> art = { { "background", backgroundBox, true }, { "icon", { 0, 0, 32, 32 }, false } };
     ui::Form1 form;
     form.imgtot.setLeft(ui::Form1::closeUpLeft);
     form.imgtot.setTop(ui::Form1::closeUpTop);
@@ -52,7 +55,7 @@ QList<Art> allArt()
         vomit->setTop(ui::Form1::closeUpTop);
     }
     for (const ui::Element *element : form.elements())
-        if (const auto *picture = dynamic_cast<const ui::Picture *>(element))
+        if (const auto *picture = ui::as<ui::Picture>(element))
             art.append({ picture->picture(), desktop::toPixels(picture->box()), true });
     return art;
 }
@@ -77,7 +80,7 @@ const QImage &background(qreal ratio)
     static std::map<qreal, QImage> rendered;
     auto it = rendered.find(ratio);
     if (it == rendered.end())
-        it = rendered.emplace(ratio, ::rendered("background", { 0, 0, 507, 477 }, ratio)).first;
+        it = rendered.emplace(ratio, ::rendered("background", backgroundBox, ratio)).first;
     return it->second;
 }
 
@@ -110,14 +113,6 @@ Difference differenceFromBackground(const Art &art, qreal ratio, Accept compared
         }
     return difference;
 }
-
-// The game on screen, continuing a saved pet.
-struct RunningGame {
-    RunningGame() { game.start(); }
-    desktop::Shell shell;
-    testing::SavedPet pet;
-    life::Game game { shell.windows(), life::SaveFiles(pet.path()) };
-};
 
 // The canvas painted at a ratio, `offset` logical pixels down, as below a
 // menu bar: at a fractional ratio the canvas then begins in the middle of
@@ -219,7 +214,7 @@ private slots:
                 return x == 0 || y == 0 || x == patch.width() - 1 || y == patch.height() - 1;
             });
         // Only antialiasing noise is allowed.
-        QVERIFY2(border.worst <= 8,
+        QVERIFY2(border.worst <= seamTolerance,
             qPrintable(QString("difference %1 at %2,%3")
                            .arg(border.worst)
                            .arg(border.where.x())
@@ -239,7 +234,7 @@ private slots:
         for (const ui::Picture *smoke : { &form.imgRauch1, &form.imgRauch2 }) {
             const QRect haze = desktop::toPixels(smoke->box());
             for (auto it = elements.begin(); *it != smoke; ++it) {
-                const auto *above = dynamic_cast<const ui::Picture *>(*it);
+                const auto *above = ui::as<ui::Picture>(*it);
                 const QRect box = above ? desktop::toPixels(above->box()) : QRect();
                 if (above && above != &form.imgRauch1 && box.intersects(haze))
                     for (qreal ratio : { 1.0, 1.5, 2.0 })
@@ -257,7 +252,7 @@ private slots:
         const QRect pixels = desktop::Placement::of(covered, ratio).pixels;
         const Difference haze = differenceFromBackground(artNamed(smoke), ratio,
             [&pixels](const QImage &, int, int, QPoint at) { return pixels.contains(at); });
-        QVERIFY2(haze.worst <= 8,
+        QVERIFY2(haze.worst <= seamTolerance,
             qPrintable(QString("difference %1 at %2,%3")
                            .arg(haze.worst)
                            .arg(haze.where.x())
@@ -301,7 +296,7 @@ private slots:
                 if (!inner.contains(x, y) && d > difference.worst)
                     difference = { d, { x, y } };
             }
-        QVERIFY2(difference.worst <= 8,
+        QVERIFY2(difference.worst <= seamTolerance,
             qPrintable(QString("difference %1 at %2,%3")
                            .arg(difference.worst)
                            .arg(difference.where.x())
@@ -327,7 +322,7 @@ private slots:
         const QRect inside = desktop::Placement::of(scene, ratio).pixels;
         const Difference outside = differenceFromBackground(artNamed(name), ratio,
             [&inside](const QImage &, int, int, QPoint at) { return !inside.contains(at); });
-        QVERIFY2(outside.worst <= 8,
+        QVERIFY2(outside.worst <= seamTolerance,
             qPrintable(QString("difference %1 at %2,%3")
                            .arg(outside.worst)
                            .arg(outside.where.x())
@@ -424,7 +419,7 @@ private slots:
         game.start();
         QLocale::setDefault(before);
 
-        const auto *dialog = shell.windows().get<ui::Form3>("Form3");
+        const auto *dialog = shell.windows().get<ui::Form3>();
         QVERIFY(dialog);
         const desktop::FormCanvas &canvas = shell.frameOf("Form3")->canvas();
         const ui::Label *line[] = { &dialog->Label3, &dialog->Label4, &dialog->Label5,

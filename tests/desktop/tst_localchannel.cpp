@@ -2,7 +2,7 @@
 // answered once the running copy has come to the front; nobody listening,
 // and a connection that is no later start, cost a show nothing; a socket
 // left by a killed copy is taken over.
-#include "localchannel.h"
+#include "desktop/localchannel.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

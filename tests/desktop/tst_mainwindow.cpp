@@ -1,13 +1,11 @@
 // The main window on screen (offscreen platform): its size, what it shows,
 // the hover help through real mouse events, and that it repaints only
 // what changed.
-#include "formcanvas.h"
-#include "geometry.h"
-#include "life/game.h"
-#include "picturestore.h"
-#include "savedpet.h"
-#include "shell.h"
-#include "sim/actions.h"
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/picturestore.h"
+#include "runninggame.h"
+#include "sim/death.h"
 
 #include <QMenuBar>
 #include <QProgressBar>
@@ -16,6 +14,7 @@
 #include <functional>
 
 using namespace zb;
+using zb::testing::RunningGame;
 
 namespace {
 
@@ -47,15 +46,16 @@ QList<QPoint> differences(const QImage &a, const QImage &b, const QRect &box)
     return differ;
 }
 
-// The game on screen, continuing a saved pet.
-struct RunningGame {
-    RunningGame() { game.start(); }
-    ui::Form1 &form() { return *game.mainWindow(); }
-    desktop::WindowFrame &frame() { return *shell.frameOf("Form1"); }
-
-    desktop::Shell shell;
-    testing::SavedPet pet;
-    life::Game game { shell.windows(), life::SaveFiles(pet.path()) };
+// Collects the areas of the paint events a widget gets.
+struct PaintedAreas : QObject {
+    explicit PaintedAreas(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion painted;
 };
 
 } // namespace
@@ -212,7 +212,7 @@ private slots:
             QVERIFY(form.imgtot.isVisible());
         }
         ui::Element &seen = *form.find(element);
-        auto *label = dynamic_cast<ui::Label *>(&seen);
+        auto *label = ui::as<ui::Label>(&seen);
         QRect designBox = pixelBox(seen);
         if (check == "auto-size") {
             designBox = pixelBox(seen);
@@ -306,6 +306,26 @@ private slots:
         QCOMPARE(canvas.paintCount(), before);
         form.lblSekunde.setText("5");
         QTRY_VERIFY(canvas.paintCount() > before);
+    }
+
+    // The game says only that an element changed; the canvas remembers
+    // where it drew it, so the place an element left is painted over too.
+    void aMovedOrHiddenElementIsPaintedOverWhereItWas()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        QTest::qWait(100); // the first paints of a new window settle
+        const PaintedAreas areas(canvas);
+        const QRect bottleWas = pixelBox(form.imgFlasche);
+        form.imgFlasche.setTop(form.imgFlasche.box().top() + 3000);
+        const QRect bottleIs = pixelBox(form.imgFlasche);
+        const QRect smokeWas = pixelBox(form.imgRauch1);
+        form.imgRauch1.hide();
+        QTRY_VERIFY(areas.painted.contains(bottleWas));
+        QVERIFY(areas.painted.contains(bottleIs));
+        QVERIFY(areas.painted.contains(smokeWas));
     }
 };
 

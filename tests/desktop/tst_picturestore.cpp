@@ -4,7 +4,7 @@
 // gone; a rendering stays while a window holds it and goes once nobody has
 // asked for it for a while; a large one is kept packed and draws the very
 // pixels it was rendered with.
-#include "picturestore.h"
+#include "desktop/picturestore.h"
 
 #include <QDir>
 #include <QPainter>

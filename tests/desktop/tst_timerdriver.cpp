@@ -1,8 +1,12 @@
-// The Qt timers behind the model's timers.
-#include "qttimerdriver.h"
+// The Qt timers behind the model's timers, and the door through which
+// timer and input events enter the model.
+#include "desktop/qttimerdriver.h"
+#include "desktop/shell.h"
 #include "ui/window.h"
 
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace zb;
 
@@ -23,9 +27,18 @@ struct CountingTimer {
         window.timer.setDriver(&driver);
         driver.attach(window.timer);
     }
-    desktop::QtTimerDriver driver { [] {} };
+    desktop::QtTimerDriver driver { [](const std::function<void()> &handler) { handler(); } };
     OneTimer window;
     int ticks = 0;
+};
+
+// A window whose timer and icon fail the way a faulty handler would.
+struct FaultyWindow : ui::Window {
+    FaultyWindow()
+        : ui::Window("Faulty", "Faulty", { 1500, 1500 }, {})
+    { }
+    ui::Timer timer { *this, "Timer", 10 };
+    ui::Picture icon { *this, "icon", { 0, 0, 1500, 1500 }, true, QStringLiteral("") };
 };
 
 } // namespace
@@ -58,6 +71,33 @@ private slots:
         QCOMPARE(ticks, 0);
         window.timer.setInterval(10);
         QVERIFY(!driver.isCounting(window.timer));
+    }
+
+    // Qt's event loop cannot carry an exception and would abort the game.
+    // One that escapes a handler is told in one line instead, the windows
+    // the handler closed are still discarded, and the game goes on.
+    void anErrorEscapingAHandlerIsLoggedAndTheGameGoesOn()
+    {
+        desktop::Shell shell;
+        auto &window = shell.windows().add(std::make_unique<FaultyWindow>());
+        shell.windows().show(window);
+        int ticks = 0;
+        window.timer.onTick = [&ticks] {
+            if (++ticks == 1)
+                throw std::runtime_error("the tick broke");
+        };
+        QTest::ignoreMessage(
+            QtCriticalMsg, "Zechbold: an event handler was cut short by an error: the tick broke");
+        QTRY_VERIFY(ticks >= 2);
+
+        window.icon.onClick = [&shell] {
+            shell.windows().close("Faulty");
+            throw 42;
+        };
+        QTest::ignoreMessage(
+            QtCriticalMsg, "Zechbold: an event handler was cut short by an unknown error");
+        QTest::mouseClick(&shell.frameOf("Faulty")->canvas(), Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(shell.windows().hasEnded());
     }
 };
 

@@ -1,10 +1,10 @@
 // The lifecycle through the real desktop layer: frames, buttons, the name
 // box and the menu, found by their names and used with mouse and keyboard.
+#include "desktop/formcanvas.h"
+#include "desktop/geometry.h"
+#include "desktop/shell.h"
 #include "filebytes.h"
-#include "formcanvas.h"
-#include "geometry.h"
 #include "life/game.h"
-#include "shell.h"
 #include "ui/form2.h"
 
 #include <QAction>
@@ -165,7 +165,7 @@ private slots:
         // The panel has the focus, through the canvas that draws it.
         QCOMPARE(info->focusWidget(), &info->canvas());
 
-        auto *dialog = program.shell.windows().get<ui::Form2>("Form2");
+        auto *dialog = program.shell.windows().get<ui::Form2>();
         program.doubleClickOnPlaceOf("Form2", dialog->Image2);
         QVERIFY(program.shell.messages.empty());
         program.doubleClickOnPlaceOf("Form2", dialog->Image1);

@@ -4,13 +4,14 @@
 // written.
 #include "life/birthtime.h"
 #include "lifefixture.h"
+#include "mounts.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zb;
 using zb::testing::bytesOf;
+using zb::testing::FolderMount;
 using zb::testing::Run;
 using zb::testing::snapshot;
 using zb::testing::writeBytes;
@@ -69,39 +70,6 @@ void drinkToDeath(Run &run)
     run.click(run.form()->imgFlasche);
     run.seconds(6);
 }
-
-// Makes a directory read-only for as long as it lives, with a read-only
-// bind mount over it. Only root can do this; the test is skipped
-// elsewhere.
-class ReadOnlyMount {
-public:
-    explicit ReadOnlyMount(QString path)
-        : m_path(std::move(path))
-    {
-        m_mounted = run({ "--bind", m_path, m_path });
-        if (m_mounted && !run({ "-o", "remount,bind,ro", m_path }))
-            release();
-    }
-    ~ReadOnlyMount() { release(); }
-    bool active() const { return m_mounted; }
-    void release()
-    {
-        if (m_mounted)
-            QProcess::execute("umount", { m_path });
-        m_mounted = false;
-    }
-
-private:
-    static bool run(const QStringList &arguments)
-    {
-        QProcess mount;
-        mount.start("mount", arguments);
-        return mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit
-            && mount.exitCode() == 0;
-    }
-    QString m_path;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -719,10 +687,10 @@ private slots:
         run.bear("Rex");
         run.seconds(3);
         run.choose(run.form()->speichern);
-        std::optional<ReadOnlyMount> readOnly;
+        std::optional<FolderMount> readOnly;
         if (blocker == "read-only") {
-            readOnly.emplace(saveDir);
-            if (!readOnly->active())
+            readOnly.emplace(FolderMount::Kind::ReadOnly, saveDir);
+            if (!readOnly->mounted())
                 QSKIP("no read-only bind mount without root");
         } else {
             QFile::remove(saveDir + "/stat.sav");
@@ -768,8 +736,8 @@ private slots:
         Run run(saveDir);
         run.bear("Rex");
         run.choose(run.form()->speichern);
-        ReadOnlyMount readOnly(saveDir);
-        if (!readOnly.active())
+        const FolderMount readOnly(FolderMount::Kind::ReadOnly, saveDir);
+        if (!readOnly.mounted())
             QSKIP("no read-only bind mount without root");
         const QStringList before = snapshot(root.path());
         run.choose(run.form()->Neu);

@@ -2,10 +2,10 @@
 // the test starts itself. Every window is asked to fill the screen the way
 // the title bar's maximise button asks; Weston disconnects a client that
 // answers with a window of another size, which would end this process.
-#include "geometry.h"
+#include "desktop/geometry.h"
+#include "desktop/platform.h"
+#include "desktop/shell.h"
 #include "life/game.h"
-#include "platform.h"
-#include "shell.h"
 
 #include <QApplication>
 #include <QDir>

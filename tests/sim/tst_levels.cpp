@@ -255,6 +255,38 @@ private slots:
         pet.seconds(1);
         QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusRed));
     }
+
+    // The colour check runs whenever one of its inputs changes instead of
+    // every 10 ms. Through drinks, a cigarette, vomiting and the decays,
+    // the tiles show at every 10 ms what the check every 10 ms shows.
+    void theTilesShowWhatACheckEvery10MsWouldShow()
+    {
+        PetFixture onChange;
+        PetFixture every10Ms;
+        every10Ms.loop.setFireInputDrivenTimers(true);
+        const std::pair<int, QString> clicks[] = { { 500, "imgFlasche" }, { 1500, "imgFlasche" },
+            { 3000, "imgZigarette" }, { 10000, "imgKotzen" }, { 16000, "imgFlasche" } };
+        auto tiles = [](const PetFixture &pet) {
+            return QList<std::optional<ui::Rgb>> { pet.form->lblPromille.look().backColor,
+                pet.form->lblNikotin.look().backColor, pet.form->lblHunger.look().backColor };
+        };
+        QSet<std::optional<ui::Rgb>> seen;
+        for (int tenMs = 0; tenMs < 18000; ++tenMs) {
+            for (const auto &[at, icon] : clicks) {
+                if (at == tenMs) {
+                    onChange.click(*onChange.form->find(icon));
+                    every10Ms.click(*every10Ms.form->find(icon));
+                }
+            }
+            onChange.loop.advance(10);
+            every10Ms.loop.advance(10);
+            QCOMPARE(tiles(onChange), tiles(every10Ms));
+            for (const auto &colour : tiles(onChange))
+                seen << colour;
+        }
+        // The script took the tiles through all three colours.
+        QCOMPARE(seen.size(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLevels)

@@ -2,7 +2,7 @@
 
 #include "sim/pet.h"
 #include "ui/form1.h"
-#include "virtualloop.h"
+#include "virtualwindows.h"
 
 #include <QStringList>
 
@@ -13,10 +13,9 @@ namespace zb::testing {
 
 // A main window with a living pet on a virtual clock: born with the
 // levels 2.0, 50 and 50, shown unless asked otherwise.
-struct PetFixture {
+struct PetFixture : VirtualWindows {
     explicit PetFixture(bool shown = true)
     {
-        loop.setWindowSet(&windows);
         form = &windows.add(std::make_unique<ui::Form1>());
         sim::bringToLife(*form);
         form->PBarPromille.setValue(2.0f);
@@ -24,24 +23,6 @@ struct PetFixture {
         form->PBarHunger.setValue(50.0f);
         if (shown)
             windows.show(*form);
-    }
-
-    void seconds(double s) { loop.advance(static_cast<std::int64_t>(s * 1000)); }
-    void click(ui::Element &element)
-    {
-        loop.deliver([&] {
-            if (element.onClick)
-                element.onClick();
-        });
-    }
-
-    // A click of the player on the middle of an element's place. It goes
-    // to whatever the window's hit test finds there, so an icon that is
-    // hidden cannot be clicked.
-    void clickOnPlaceOf(const ui::Element &element)
-    {
-        const QPoint middle = ui::absoluteBox(element).center();
-        loop.deliver([&] { form->click(middle); });
     }
 
     // Runs a look right after each step of the action sequencer, inside
@@ -65,8 +46,6 @@ struct PetFixture {
         return shown;
     }
 
-    VirtualLoop loop;
-    ui::WindowSet windows { loop };
     ui::Form1 *form = nullptr;
 };
 

@@ -33,7 +33,7 @@ void VirtualLoop::advance(std::int64_t ms)
     for (;;) {
         Entry *next = nullptr;
         for (Entry &entry : m_entries) {
-            if (m_skipInputDriven && entry.timer->runsOnInputChange())
+            if (!m_fireInputDriven && entry.timer->runsOnInputChange())
                 continue;
             if (!next || entry.due < next->due
                 || (entry.due == next->due && entry.order < next->order))

@@ -7,11 +7,13 @@
 
 namespace zb::testing {
 
-// An event loop on simulated time. Timers fire when their countdown runs
-// out; timers due at the same instant fire in the order they were
-// attached. Changing a timer's interval restarts its countdown from the
-// current instant. After every event the window set collects the windows
-// closed during it, as the real loop does.
+// An event loop on simulated time that runs the timers as the game's Qt
+// driver does. Timers fire when their countdown runs out; timers due at the
+// same instant fire in the order they were attached. Changing a timer's
+// interval restarts its countdown from the current instant. A timer whose
+// handler runs whenever its inputs change (the status colour check) does
+// not count down, unless a test asks for it. After every event the window
+// set collects the windows closed during it, as the real loop does.
 class VirtualLoop : public ui::TimerDriver {
 public:
     VirtualLoop() = default;
@@ -24,8 +26,9 @@ public:
 
     // Runs every timer due within the next ms milliseconds.
     void advance(std::int64_t ms);
-    // Skips timers that only need running when their inputs change.
-    void setSkipInputDrivenTimers(bool skip) { m_skipInputDriven = skip; }
+    // Fires the timers that run on input change at their interval as well:
+    // the status colour check every 10 ms, as the game once did.
+    void setFireInputDrivenTimers(bool fire) { m_fireInputDriven = fire; }
 
     std::int64_t now() const { return m_now; }
     std::int64_t firedCount() const { return m_fired; }
@@ -50,7 +53,7 @@ private:
     std::int64_t m_now = 0;
     std::int64_t m_fired = 0;
     std::uint64_t m_nextOrder = 0;
-    bool m_skipInputDriven = false;
+    bool m_fireInputDriven = false;
 };
 
 } // namespace zb::testing

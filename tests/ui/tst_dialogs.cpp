@@ -4,42 +4,30 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
-#include "virtualloop.h"
+#include "virtualwindows.h"
 
 #include <QTest>
 
 using namespace zb;
 using zb::testing::RecordingView;
 using zb::testing::VirtualLoop;
+using zb::testing::VirtualWindows;
 
 Q_DECLARE_METATYPE(ui::FontSpec)
 
 namespace {
 
 // The Info dialog on a window set of its own.
-struct InfoDialog {
-    InfoDialog()
-    {
-        loop.setWindowSet(&windows);
-        windows.setView(&view);
-    }
+struct InfoDialog : VirtualWindows {
+    InfoDialog() { windows.setView(&view); }
     ui::Form2 *open() { return &ui::showInfoDialog(windows); }
-    ui::Form2 *dialog() const { return windows.get<ui::Form2>("Form2"); }
-    void doubleClickAt(QPoint twips)
-    {
-        loop.deliver([&] { dialog()->doubleClick(twips); });
-    }
-    void doubleClickOn(const ui::Element &element) { doubleClickAt(centreOf(element)); }
-    void clickAt(QPoint twips)
-    {
-        loop.deliver([&] { dialog()->click(twips); });
-    }
-    static QPoint centreOf(const ui::Element &element) { return ui::absoluteBox(element).center(); }
+    ui::Form2 *dialog() const { return windows.get<ui::Form2>(); }
+    // Clicks and double-clicks at a place of the open dialog.
+    void doubleClickAt(QPoint twips) { VirtualWindows::doubleClickAt(*dialog(), twips); }
+    void clickAt(QPoint twips) { VirtualWindows::clickAt(*dialog(), twips); }
     // The bottom-left corner where the hidden spot lies.
     static QPoint corner() { return { 180, 3200 }; }
 
-    VirtualLoop loop;
-    ui::WindowSet windows { loop };
     RecordingView view;
 };
 
@@ -228,7 +216,7 @@ private slots:
         QCOMPARE(found->parent() ? found->parent()->name() : QString(), parent);
         const std::optional<ui::Rgb> colour
             = foreColor < 0 ? std::nullopt : std::optional<ui::Rgb>(ui::Rgb(foreColor));
-        if (const auto *label = dynamic_cast<const ui::Label *>(found)) {
+        if (const auto *label = ui::as<ui::Label>(found)) {
             QCOMPARE(label->text(), text);
             QCOMPARE(label->look().font, font);
             QCOMPARE(label->look().foreColor, colour);
@@ -237,14 +225,14 @@ private slots:
             QCOMPARE(int(label->look().align), align);
             QVERIFY(!label->look().border);
             QVERIFY(!label->look().autoSize);
-        } else if (const auto *button = dynamic_cast<const ui::Button *>(found)) {
+        } else if (const auto *button = ui::as<ui::Button>(found)) {
             QCOMPARE(button->caption(), text);
             QCOMPARE(button->font(), font);
-        } else if (const auto *box = dynamic_cast<const ui::TextBox *>(found)) {
-            QCOMPARE(box->text(), text);
-            QCOMPARE(box->font(), font);
-            QCOMPARE(box->foreColor(), colour);
-            QCOMPARE(int(box->align()), align);
+        } else if (const auto *textBox = ui::as<ui::TextBox>(found)) {
+            QCOMPARE(textBox->text(), text);
+            QCOMPARE(textBox->font(), font);
+            QCOMPARE(textBox->foreColor(), colour);
+            QCOMPARE(int(textBox->align()), align);
         } else {
             QFAIL("unexpected kind of element");
         }
@@ -347,7 +335,7 @@ private slots:
         ui::Form2 &dialog = *info.open();
         for (const QString &gesture : gestures) {
             if (gesture == "icon")
-                info.doubleClickOn(dialog.Image1);
+                info.doubleClickOnPlaceOf(dialog.Image1);
             else if (gesture == "corner")
                 info.doubleClickAt(InfoDialog::corner());
             else if (gesture == "click icon")
@@ -355,7 +343,7 @@ private slots:
             else if (gesture == "click corner")
                 info.clickAt(InfoDialog::corner());
             else if (gesture == "question mark")
-                info.doubleClickOn(dialog.Label1);
+                info.doubleClickOnPlaceOf(dialog.Label1);
             else if (gesture == "panel")
                 info.doubleClickAt(QPoint(4400, 2500));
         }
@@ -378,7 +366,7 @@ private slots:
         ui::Form2 &dialog = *info.open();
         bool armedWhileShowing = false;
         info.view.whileMessageShows = [&] { armedWhileShowing = dialog.Image2.isVisible(); };
-        info.doubleClickOn(dialog.Image1);
+        info.doubleClickOnPlaceOf(dialog.Image1);
         info.doubleClickAt(InfoDialog::corner());
         QVERIFY(armedWhileShowing);
         QVERIFY(!dialog.Image2.isVisible());
@@ -388,7 +376,7 @@ private slots:
     {
         InfoDialog info;
         ui::Form2 *first = info.open();
-        info.doubleClickOn(first->Image1);
+        info.doubleClickOnPlaceOf(first->Image1);
         QCOMPARE(info.open(), first);
         QVERIFY(first->Image2.isVisible());
         QCOMPARE(info.view.logged("opened"), QStringList { "Form2" });
@@ -402,7 +390,7 @@ private slots:
     {
         InfoDialog info;
         ui::Form2 *first = info.open();
-        info.doubleClickOn(first->Image1);
+        info.doubleClickOnPlaceOf(first->Image1);
         info.loop.deliver([&] { first->Command1.onClick(); });
         QCOMPARE(info.dialog(), nullptr);
         QCOMPARE(info.view.logged("closed"), QStringList { "Form2" });

@@ -1,6 +1,6 @@
 // The main window's element table, its hit test and the hover help.
 #include "petfixture.h"
-#include "sim/actions.h"
+#include "sim/death.h"
 
 #include <QTest>
 

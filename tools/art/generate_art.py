@@ -8,6 +8,10 @@ smoke, cut to the patch's pixel box through its viewBox.  Whatever reaches
 over a patch's border is drawn by shared code, so the patches continue the
 background seamlessly by construction.
 
+Where each picture lies and how large it is comes from the game's own
+element table in src/ui/form1.cpp, so a patch is always cut from where the
+game shows it.
+
 Only SVG 1.2 Tiny features are used (paths, basic shapes, groups with
 transforms, gradients, opacity), because the game renders with QtSvg.
 
@@ -17,6 +21,7 @@ usage: python3 tools/art/generate_art.py [assets-dir]
 import math
 import os
 import random
+import re
 import sys
 
 # ---------------------------------------------------------------- palette
@@ -881,16 +886,16 @@ def scene(pose, smoke_seed=None):
 
 
 PATCHES = {
-    # name: (x, y, w, h, pose, smoke seed)
-    "imgSchlafen1": (224, 147, 110, 121, lambda: pose_sleep(False), None),
-    "imgSchlafen2": (224, 147, 110, 121, lambda: pose_sleep(True), None),
-    "imgRuelps": (231, 151, 94, 79, pose_burp, None),
-    "imgPusten1": (208, 155, 83, 69, lambda: pose_blow(False), None),
-    "imgPusten2": (208, 155, 83, 69, lambda: pose_blow(True), None),
-    "imgRauch1": (199, 96, 133, 58, pose_idle, 11),
-    "imgRauch2": (199, 96, 133, 58, pose_idle, 23),
-    "imgZiehen": (221, 177, 82, 92, pose_smoke, None),
-    "imgSaufen": (212, 178, 85, 99, pose_drink, None),
+    # name: (pose, smoke seed); the box is the element's
+    "imgSchlafen1": (lambda: pose_sleep(False), None),
+    "imgSchlafen2": (lambda: pose_sleep(True), None),
+    "imgRuelps": (pose_burp, None),
+    "imgPusten1": (lambda: pose_blow(False), None),
+    "imgPusten2": (lambda: pose_blow(True), None),
+    "imgRauch1": (pose_idle, 11),
+    "imgRauch2": (pose_idle, 23),
+    "imgZiehen": (pose_smoke, None),
+    "imgSaufen": (pose_drink, None),
 }
 
 
@@ -1118,21 +1123,41 @@ def program_icon():
 
 # ================================================================ writing
 
+def element_boxes(form1_cpp):
+    """The main window's elements as the game lays them out: name -> (x, y,
+    w, h) in logical pixels, from the twips of its element table, rounded as
+    the game rounds them (15 twips to the pixel, halves away from zero)."""
+    with open(form1_cpp, encoding="utf-8") as f:
+        table = f.read()
+    number = r"\s*(\d+)\s*"
+    element = re.compile(r'\(\s*\*this,\s*"(\w+)",\s*\{' + ",".join([number] * 4) + r"\}")
+    boxes = {}
+    for match in element.finditer(table):
+        boxes[match.group(1)] = tuple(int(t) // 15 + (int(t) % 15 * 2 >= 15)
+                                      for t in match.group(2, 3, 4, 5))
+    return boxes
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
     assets = os.path.normpath(assets)
     os.makedirs(assets, exist_ok=True)
+    boxes = element_boxes(os.path.join(here, "..", "..", "src", "ui", "form1.cpp"))
+
+    def size(name):
+        return boxes[name][2:]
+
     files = {}
     files["background"] = svg_doc(507, 477, scene(pose_idle()))
-    for name, (x, y, w, h, pose, seed) in PATCHES.items():
-        files[name] = svg_doc(w, h, scene(pose(), seed), viewbox=(x, y, w, h))
-    files["imgtot"] = svg_doc(376, 330, img_tot())
-    for step, size in [(1, (377, 331)), (2, (378, 332)), (3, (376, 332)), (4, (379, 332))]:
-        files[f"imgKotzen{step}"] = svg_doc(*size, img_kotzen(step))
-    files["imgKotzen"] = svg_doc(56, 49, icon_kotzen())
-    files["imgZigarette"] = svg_doc(56, 51, icon_zigarette())
-    files["imgFlasche"] = svg_doc(56, 51, icon_flasche())
+    for name, (pose, seed) in PATCHES.items():
+        files[name] = svg_doc(*size(name), scene(pose(), seed), viewbox=boxes[name])
+    files["imgtot"] = svg_doc(*size("imgtot"), img_tot())
+    for step in range(1, 5):
+        files[f"imgKotzen{step}"] = svg_doc(*size(f"imgKotzen{step}"), img_kotzen(step))
+    files["imgKotzen"] = svg_doc(*size("imgKotzen"), icon_kotzen())
+    files["imgZigarette"] = svg_doc(*size("imgZigarette"), icon_zigarette())
+    files["imgFlasche"] = svg_doc(*size("imgFlasche"), icon_flasche())
     files["icon"] = svg_doc(32, 32, program_icon())
     for name, text in files.items():
         with open(os.path.join(assets, name + ".svg"), "w", encoding="utf-8") as f:

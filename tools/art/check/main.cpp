@@ -22,7 +22,10 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
-#include "picturestore.h"
+#include "desktop/artwork.h"
+#include "desktop/geometry.h"
+#include "desktop/picturestore.h"
+#include "ui/form1.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +38,7 @@ namespace {
 enum class Kind { Background, Patch, CloseUp, ActionIcon, ProgramIcon };
 
 struct Element {
-    const char *name;
+    std::string name;
     int w;
     int h;
     Kind kind;
@@ -44,27 +47,47 @@ struct Element {
     QRect box() const { return QRect(x, y, w, h); }
 };
 
-const std::vector<Element> kElements = {
-    { "background", 507, 477, Kind::Background },
-    { "imgSchlafen1", 110, 121, Kind::Patch, 224, 147 },
-    { "imgSchlafen2", 110, 121, Kind::Patch, 224, 147 },
-    { "imgRuelps", 94, 79, Kind::Patch, 231, 151 },
-    { "imgPusten1", 83, 69, Kind::Patch, 208, 155 },
-    { "imgPusten2", 83, 69, Kind::Patch, 208, 155 },
-    { "imgRauch1", 133, 58, Kind::Patch, 199, 96 },
-    { "imgRauch2", 133, 58, Kind::Patch, 199, 96 },
-    { "imgZiehen", 82, 92, Kind::Patch, 221, 177 },
-    { "imgSaufen", 85, 99, Kind::Patch, 212, 178 },
-    { "imgtot", 376, 330, Kind::CloseUp, 63, 47 },
-    { "imgKotzen1", 377, 331, Kind::CloseUp, 63, 47 },
-    { "imgKotzen2", 378, 332, Kind::CloseUp, 63, 47 },
-    { "imgKotzen3", 376, 332, Kind::CloseUp, 63, 47 },
-    { "imgKotzen4", 379, 332, Kind::CloseUp, 63, 47 },
-    { "imgKotzen", 56, 49, Kind::ActionIcon, 5, 160 },
-    { "imgZigarette", 56, 51, Kind::ActionIcon, 5, 104 },
-    { "imgFlasche", 56, 51, Kind::ActionIcon, 5, 48 },
-    { "icon", 32, 32, Kind::ProgramIcon },
-};
+Kind kindOf(const zb::ui::Form1 &form, const zb::ui::Picture &picture)
+{
+    for (const zb::ui::Picture *closeUp :
+        { &form.imgtot, &form.imgKotzen1, &form.imgKotzen2, &form.imgKotzen3, &form.imgKotzen4 })
+        if (&picture == closeUp)
+            return Kind::CloseUp;
+    for (const zb::ui::Picture *icon : { &form.imgKotzen, &form.imgZigarette, &form.imgFlasche })
+        if (&picture == icon)
+            return Kind::ActionIcon;
+    return Kind::Patch;
+}
+
+// Every picture with its size and its place in the main window, as the
+// game's own element table has them (the close-ups where the game moves
+// them), the background and the program icon beside them.
+std::vector<Element> allElements()
+{
+    const QSize background = zb::desktop::artwork::backgroundSize;
+    std::vector<Element> elements
+        = { { "background", background.width(), background.height(), Kind::Background } };
+    const zb::ui::Form1 form;
+    for (const zb::ui::Element *element : form.elements()) {
+        const auto *picture = zb::ui::as<zb::ui::Picture>(element);
+        if (!picture)
+            continue;
+        const Kind kind = kindOf(form, *picture);
+        QRect twips = picture->box();
+        if (kind == Kind::CloseUp)
+            twips.moveTopLeft({ zb::ui::Form1::closeUpLeft, zb::ui::Form1::closeUpTop });
+        const QRect box = zb::desktop::toPixels(twips);
+        elements.push_back({ picture->picture().toStdString(), box.width(), box.height(), kind,
+            box.x(), box.y() });
+    }
+    elements.push_back({ "icon", 32, 32, Kind::ProgramIcon });
+    // Grouped by kind for the report and the contact sheet.
+    std::stable_sort(elements.begin(), elements.end(),
+        [](const Element &a, const Element &b) { return a.kind < b.kind; });
+    return elements;
+}
+
+const std::vector<Element> kElements = allElements();
 
 // Scenes worth looking at: the background with some pictures laid on top.
 struct Composite {
@@ -92,9 +115,7 @@ const std::vector<Composite> kComposites = {
 };
 
 // Largest per-channel difference still taken as antialiasing noise.
-constexpr int kSeamTolerance = 48;
-// Share of border pixels allowed above that tolerance.
-constexpr double kSeamOutlierShare = 0.02;
+constexpr int kSeamTolerance = zb::desktop::artwork::seamTolerance;
 
 int failures = 0;
 std::map<std::string, int> warningsPerFile;
@@ -235,8 +256,8 @@ int main(int argc, char **argv)
 
     for (const Element &e : kElements) {
         currentFile = e.name;
-        const QString path = assets.filePath(QString::fromLatin1(e.name) + ".svg");
-        std::printf("%s.svg\n", e.name);
+        const QString path = assets.filePath(QString::fromStdString(e.name) + ".svg");
+        std::printf("%s.svg\n", e.name.c_str());
         QString aw, ah, avb;
         if (!rootAttributes(path, aw, ah, avb)) {
             fail(QString("%1: missing or not an <svg> root").arg(path));
@@ -263,7 +284,8 @@ int main(int argc, char **argv)
         for (qreal ratio : kRatios) {
             QImage img = render(r, e, ratio);
             if (written(ratio))
-                img.save(out.filePath(QString("%1@%2.png").arg(e.name, ratioName(ratio))));
+                img.save(out.filePath(
+                    QString("%1@%2.png").arg(QString::fromStdString(e.name), ratioName(ratio))));
             if (e.kind != Kind::ProgramIcon) {
                 const int t = transparentPixels(img);
                 if (t)
@@ -297,13 +319,12 @@ int main(int argc, char **argv)
                 continue;
             const QPoint at = devicePlace(e, ratio);
             const Seam s = seam(set[e.name], set["background"], at.x(), at.y());
-            const double share = s.count ? double(s.outliers) / s.count : 0;
             std::printf("  %-13s %-5s worst %3d at (%d,%d)  mean %5.2f  over-tolerance %d/%d\n",
-                e.name, qPrintable(ratioName(ratio)), s.worst, at.x() + s.worstX, at.y() + s.worstY,
-                s.mean, s.outliers, s.count);
-            if (share > kSeamOutlierShare)
+                e.name.c_str(), qPrintable(ratioName(ratio)), s.worst, at.x() + s.worstX,
+                at.y() + s.worstY, s.mean, s.outliers, s.count);
+            if (s.worst > kSeamTolerance)
                 fail(QString("%1 seam at %2: %3 border pixels differ")
-                         .arg(e.name, ratioName(ratio))
+                         .arg(QString::fromStdString(e.name), ratioName(ratio))
                          .arg(s.outliers));
         }
     }
@@ -312,7 +333,6 @@ int main(int argc, char **argv)
     // frame; there they must show the frame and the field as the
     // background does, so the frame looks the same on all four sides.
     std::printf("\nclose-ups over the frame (pixels outside the scene vs background)\n");
-    const QRect scene(63, 47, 375, 329);
     for (const Element &e : kElements) {
         if (e.kind != Kind::CloseUp)
             continue;
@@ -320,7 +340,8 @@ int main(int argc, char **argv)
             auto &set = images[ratio];
             if (!set.count(e.name) || !set.count("background"))
                 continue;
-            const QRect inside = zb::desktop::Placement::of(scene, ratio).pixels;
+            const QRect inside
+                = zb::desktop::Placement::of(zb::desktop::artwork::scene, ratio).pixels;
             const QPoint at = devicePlace(e, ratio);
             const QImage &picture = set[e.name];
             int worst = 0, count = 0;
@@ -337,11 +358,11 @@ int main(int argc, char **argv)
                         where = at + QPoint(x, y);
                     }
                 }
-            std::printf("  %-13s %-5s worst %3d at (%d,%d) over %d pixels\n", e.name,
+            std::printf("  %-13s %-5s worst %3d at (%d,%d) over %d pixels\n", e.name.c_str(),
                 qPrintable(ratioName(ratio)), worst, where.x(), where.y(), count);
-            if (worst > 8)
-                fail(
-                    QString("%1 at %2 covers the frame differently").arg(e.name, ratioName(ratio)));
+            if (worst > kSeamTolerance)
+                fail(QString("%1 at %2 covers the frame differently")
+                         .arg(QString::fromStdString(e.name), ratioName(ratio)));
         }
     }
 
@@ -394,7 +415,7 @@ int main(int argc, char **argv)
         std::vector<std::pair<QString, QImage>> pictures;
         for (const Element &e : kElements)
             if (images[1].count(e.name))
-                pictures.emplace_back(QString(e.name), images[1][e.name]);
+                pictures.emplace_back(QString::fromStdString(e.name), images[1][e.name]);
         sheetOf(pictures, 260, 1.0).save(out.filePath("contact_sheet.png"));
         sheetOf(states, 300, 0.6).save(out.filePath("states_sheet.png"));
     }

@@ -1,0 +1,141 @@
+#include "widgetmirror.h"
+
+#include "geometry.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace zb::desktop {
+
+namespace {
+
+// Gauges hold single-precision levels; the bar shows them in fine steps.
+constexpr int gaugeSteps = 10000;
+
+int gaugePosition(const ui::Gauge &gauge)
+{
+    const double span = double(gauge.maximum()) - double(gauge.minimum());
+    const double share = span > 0 ? (double(gauge.value()) - double(gauge.minimum())) / span : 0;
+    return static_cast<int>(std::lround(share * gaugeSteps));
+}
+
+} // namespace
+
+WidgetMirror::WidgetMirror(QWidget &canvas, ui::Window &window, HandOver handOver)
+    : m_canvas(canvas)
+    , m_handOver(std::move(handOver))
+{
+    for (ui::Element *element : window.elements()) {
+        if (!isWidget(element->kind()))
+            continue;
+        QWidget *widget = create(*element);
+        widget->setObjectName(element->name());
+        m_widgets.insert(element, widget);
+        sync(*element);
+    }
+    chainFocus(window);
+}
+
+bool WidgetMirror::isWidget(ui::ElementKind kind)
+{
+    switch (kind) {
+    case ui::ElementKind::Gauge:
+    case ui::ElementKind::Button:
+    case ui::ElementKind::TextBox:
+        return true;
+    case ui::ElementKind::Label:
+    case ui::ElementKind::Picture:
+    case ui::ElementKind::Panel:
+    case ui::ElementKind::Timer:
+        return false;
+    }
+    return false;
+}
+
+// What a widget shows that never changes is set here; what changes, in
+// sync().
+QWidget *WidgetMirror::create(ui::Element &element)
+{
+    if (ui::as<ui::Gauge>(&element)) {
+        auto *bar = new QProgressBar(&m_canvas);
+        bar->setRange(0, gaugeSteps);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    if (auto *button = ui::as<ui::Button>(&element)) {
+        auto *push = new QPushButton(button->caption(), &m_canvas);
+        push->setFont(toQFont(button->font()));
+        push->setAutoDefault(false);
+        QObject::connect(push, &QPushButton::clicked, push, [this, button] {
+            m_handOver([button] {
+                if (button->onClick)
+                    button->onClick();
+            });
+        });
+        return push;
+    }
+    auto *box = ui::as<ui::TextBox>(&element);
+    Q_ASSERT(box);
+    auto *edit = new QLineEdit(&m_canvas);
+    edit->setMaxLength(box->maxLength());
+    edit->setFont(toQFont(box->font()));
+    edit->setAlignment(toQt(box->align()) | Qt::AlignVCenter);
+    if (box->foreColor()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, toQColor(*box->foreColor()));
+        edit->setPalette(palette);
+    }
+    // The player's typing is plain text that goes to the model as is.
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+        [this, box](const QString &text) { m_handOver([box, text] { box->setText(text); }); });
+    return edit;
+}
+
+void WidgetMirror::sync(const ui::Element &element)
+{
+    QWidget *widget = widgetOf(element);
+    if (!widget)
+        return;
+    widget->setVisible(element.isVisible());
+    widget->setGeometry(toPixels(ui::absoluteBox(element)));
+    if (const auto *gauge = ui::as<ui::Gauge>(&element)) {
+        static_cast<QProgressBar *>(widget)->setValue(gaugePosition(*gauge));
+    } else if (const auto *box = ui::as<ui::TextBox>(&element)) {
+        auto *edit = static_cast<QLineEdit *>(widget);
+        if (edit->text() != box->text())
+            edit->setText(box->text());
+    }
+}
+
+void WidgetMirror::chainFocus(ui::Window &window)
+{
+    QWidget *first = nullptr;
+    QWidget *previous = nullptr;
+    for (const ui::Element *element : window.tabOrder()) {
+        QWidget *widget = widgetOf(*element);
+        // A panel is drawn by the canvas, so the canvas takes its focus.
+        if (!widget && element->kind() == ui::ElementKind::Panel && first == nullptr) {
+            m_canvas.setFocusPolicy(Qt::StrongFocus);
+            widget = &m_canvas;
+        }
+        if (!widget)
+            continue;
+        if (first == nullptr)
+            first = widget;
+        else
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    if (first) {
+        first->setFocus(Qt::OtherFocusReason);
+        // As when Tab brings the focus there: what the player types first
+        // replaces the text the box opens with.
+        if (auto *edit = qobject_cast<QLineEdit *>(first))
+            edit->selectAll();
+    }
+}
+
+} // namespace zb::desktop
