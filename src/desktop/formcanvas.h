@@ -4,6 +4,7 @@
 #include "ui/window.h"
 #include "widgetmirror.h"
 
+#include <QFont>
 #include <QHash>
 #include <QWidget>
 
@@ -51,12 +52,24 @@ private:
     };
     static Look lookOf(const ui::Element &element);
 
+    // A label's font, and the size of its text in that font, made when
+    // they change rather than at every paint or layout.
+    struct LabelText {
+        ui::FontSpec spec;
+        QFont font;
+        QString text;
+        QSize pixels; // invalid until measured
+    };
+    LabelText &textOf(const ui::Label &label) const;
+
     void prefetchPictures();
     void repaintChanged();
-    void paintElement(QPainter &painter, const ui::Element &element);
+    void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
     void paintLabel(QPainter &painter, const ui::Label &label, const QRect &box);
-    void paintPicture(QPainter &painter, const QString &name, const QRect &box);
-    void paintPanel(QPainter &painter, const ui::Panel &panel, const QRect &box);
+    void paintPicture(
+        QPainter &painter, const QString &name, const QRect &box, const QRegion &region);
+    void paintPanel(
+        QPainter &painter, const ui::Panel &panel, const QRect &box, const QRegion &region);
     void handOver(const std::function<void()> &handler);
 
     ui::Window *m_window;
@@ -67,6 +80,7 @@ private:
     // Painted elements changed since the last repaint, compared with the
     // screen once the handler that changed them has run.
     std::vector<const ui::Element *> m_changed;
+    mutable QHash<const ui::Label *, LabelText> m_texts;
     int m_paintCount = 0;
 };
 
