@@ -17,7 +17,8 @@ play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa
                qt6-wayland libqt6svg6 libxcb1-dev fonts-liberation)
 package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
-               weston "${package_packages[@]}")
+               weston xvfb openbox xdotool dbus at-spi2-core python3-pyatspi
+               "${package_packages[@]}")
 
 say() { echo "run.sh: $*" >&2; }
 

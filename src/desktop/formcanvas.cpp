@@ -39,6 +39,8 @@ FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
     , m_window(&window)
     , m_enter(std::move(enter))
     , m_widgets(*this, window, [this](const std::function<void()> &handler) { handOver(handler); })
+    , m_focus(*this, window)
+    , m_accessibility(*this, window)
 {
     setFixedSize(toPixels(window.clientSize().width()), toPixels(window.clientSize().height()));
     setMouseTracking(true);
@@ -58,6 +60,7 @@ FormCanvas::~FormCanvas()
 
 void FormCanvas::detach()
 {
+    m_accessibility.detach();
     if (m_window)
         m_window->setView(nullptr);
     m_window = nullptr;
@@ -90,6 +93,8 @@ void FormCanvas::prefetchPictures()
 
 void FormCanvas::elementChanged(const ui::Element &element)
 {
+    m_focus.modelChanged(element);
+    m_accessibility.modelChanged();
     if (WidgetMirror::isWidget(element.kind())) {
         m_widgets.sync(element);
         return;
@@ -169,6 +174,7 @@ void FormCanvas::paintEvent(QPaintEvent *event)
         if ((*it)->parent() == nullptr)
             paintElement(painter, **it, event->region());
     }
+    m_focus.paintFrame(painter);
 }
 
 void FormCanvas::paintElement(QPainter &painter, const ui::Element &element, const QRegion &region)
@@ -257,6 +263,47 @@ void FormCanvas::handOver(const std::function<void()> &handler)
 {
     if (m_window)
         m_enter(handler);
+}
+
+void FormCanvas::click(const ui::Element &element)
+{
+    handOver([&element] {
+        if (element.onClick)
+            element.onClick();
+    });
+}
+
+bool FormCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        m_focus.keyboardUsed();
+    return QWidget::event(event);
+}
+
+bool FormCanvas::focusNextPrevChild(bool next)
+{
+    if (m_focus.tab(next))
+        return true;
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (hasFocus())
+        m_focus.wrap(next);
+    return moved;
+}
+
+void FormCanvas::focusInEvent(QFocusEvent *event)
+{
+    m_focus.focusIn(event->reason());
+}
+
+void FormCanvas::focusOutEvent(QFocusEvent *)
+{
+    m_focus.focusOut();
+}
+
+void FormCanvas::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_focus.keyPress(*event))
+        QWidget::keyPressEvent(event);
 }
 
 void FormCanvas::mouseMoveEvent(QMouseEvent *event)

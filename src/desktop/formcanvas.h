@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accessibility.h"
+#include "canvasfocus.h"
 #include "evententry.h"
 #include "ui/window.h"
 #include "widgetmirror.h"
@@ -34,7 +36,24 @@ public:
     // How many paint events have run; the benchmarks read it.
     int paintCount() const { return m_paintCount; }
 
+    // The model window, or null once it is gone.
+    ui::Window *model() const { return m_window; }
+    // The widget that shows an element, or null for a painted one.
+    QWidget *widgetOf(const ui::Element &element) const { return m_widgets.widgetOf(element); }
+    CanvasFocus &focus() { return m_focus; }
+    const CanvasFocus &focus() const { return m_focus; }
+    CanvasAccessibility &accessibility() { return m_accessibility; }
+    // Runs a handler of the model as an event of this canvas.
+    void handOver(const std::function<void()> &handler);
+    // A click from the keyboard or a screen reader: the mouse's handler.
+    void click(const ui::Element &element);
+
 protected:
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -70,11 +89,12 @@ private:
         QPainter &painter, const QString &name, const QRect &box, const QRegion &region);
     void paintPanel(
         QPainter &painter, const ui::Panel &panel, const QRect &box, const QRegion &region);
-    void handOver(const std::function<void()> &handler);
 
     ui::Window *m_window;
     EventEntry m_enter;
     WidgetMirror m_widgets;
+    CanvasFocus m_focus;
+    CanvasAccessibility m_accessibility;
     // Every painted element as it is on screen.
     QHash<const ui::Element *, Look> m_onScreen;
     // Painted elements changed since the last repaint, compared with the

@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "accessibility.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -10,6 +12,9 @@ Shell::Shell()
     : m_driver([this](const std::function<void()> &handler) { enter(handler); })
     , m_windows(m_driver)
 {
+    // Before the first widget exists, so that Qt asks the game about all
+    // of them.
+    installAccessibility();
     m_windows.setView(this);
 }
 

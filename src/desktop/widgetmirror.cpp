@@ -128,15 +128,17 @@ void WidgetMirror::chainFocus(ui::Window &window)
 {
     QWidget *first = nullptr;
     QWidget *previous = nullptr;
+    bool canvasChained = false;
     for (const ui::Element *element : window.tabOrder()) {
         QWidget *widget = widgetOf(*element);
-        // A panel is drawn by the canvas, so the canvas takes its focus.
-        if (!widget && element->kind() == ui::ElementKind::Panel && first == nullptr) {
-            m_canvas.setFocusPolicy(Qt::StrongFocus);
+        // The elements the canvas paints (the icons, a panel) take the
+        // focus through the canvas, which passes it among them itself.
+        if (!widget) {
+            if (canvasChained)
+                continue;
+            canvasChained = true;
             widget = &m_canvas;
         }
-        if (!widget)
-            continue;
         if (first == nullptr)
             first = widget;
         else

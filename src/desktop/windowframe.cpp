@@ -71,11 +71,14 @@ void WindowFrame::buildMenuBar(ui::Window &window, const EventEntry &enter)
 {
     auto *bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);
+    bar->setAccessibleName(QStringLiteral("Menüleiste"));
     for (const ui::Menu *menu : window.menuBar()) {
         // Captions without access keys: an ampersand would be shown as is.
         QString caption = menu->caption;
         QMenu *dropDown = bar->addMenu(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         dropDown->setObjectName(menu->name);
+        // A screen reader names the open menu by its title.
+        dropDown->setWindowTitle(menu->caption);
         for (const ui::MenuEntry *entry : menu->entries) {
             QAction *action = dropDown->addAction(entry->caption);
             action->setObjectName(entry->name);

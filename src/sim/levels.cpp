@@ -36,6 +36,32 @@ ui::Rgb percentColour(double shown)
     return statusGreen;
 }
 
+QString statusMeaning(ui::Rgb colour)
+{
+    switch (colour) {
+    case statusRed:
+        return QStringLiteral("niedrig");
+    case statusYellow:
+        return QStringLiteral("mittel");
+    case statusGreen:
+        return QStringLiteral("hoch");
+    }
+    return {};
+}
+
+QString statusColourName(ui::Rgb colour)
+{
+    switch (colour) {
+    case statusRed:
+        return QStringLiteral("rot");
+    case statusYellow:
+        return QStringLiteral("gelb");
+    case statusGreen:
+        return QStringLiteral("grün");
+    }
+    return {};
+}
+
 void statusColourCheck(ui::Form1 &form)
 {
     form.lblPromille.setBackColor(alcoholColour(form.PBarPromille.value()));

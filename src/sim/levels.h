@@ -22,6 +22,11 @@ ui::Rgb alcoholColour(float perMille);
 // The colour of the nicotine or satiety tile for its readout's number.
 ui::Rgb percentColour(double shown);
 
+// What a tile's status colour says of its level, in a word ("niedrig",
+// "mittel", "hoch"), and the colour's own name.
+QString statusMeaning(ui::Rgb colour);
+QString statusColourName(ui::Rgb colour);
+
 // Colours the three caption tiles: alcohol from its gauge, nicotine and
 // satiety from their readouts.
 void statusColourCheck(ui::Form1 &form);

@@ -6,6 +6,35 @@
 
 namespace zb::sim {
 
+namespace {
+
+// A player who cannot see the caption tiles hears what their colours say,
+// and each gauge tells its level as its readout shows it, with that word.
+void tellLevels(ui::Form1 &form)
+{
+    struct Level {
+        ui::Gauge *gauge;
+        const ui::Label *readout;
+        ui::Label *tile;
+    };
+    for (const Level &level :
+        { Level { &form.PBarPromille, &form.lblPromilleSatz, &form.lblPromille },
+            Level { &form.PBarNikotin, &form.lblNikotinSatz, &form.lblNikotin },
+            Level { &form.PBarHunger, &form.lblHungerSatz, &form.lblHunger } }) {
+        const ui::Label *tile = level.tile;
+        const ui::Label *readout = level.readout;
+        const auto colour = [tile] { return tile->look().backColor.value_or(0); };
+        level.tile->accessibleDescription = [colour] {
+            return statusColourName(colour()) + QStringLiteral(": ") + statusMeaning(colour());
+        };
+        level.gauge->accessibleValue = [readout, colour] {
+            return readout->accessibleName() + QStringLiteral(", ") + statusMeaning(colour());
+        };
+    }
+}
+
+} // namespace
+
 void bringToLife(ui::Form1 &form)
 {
     form.Timer1.onTick = [&form] { clockTick(form); };
@@ -33,6 +62,7 @@ void bringToLife(ui::Form1 &form)
     form.imgFlasche.onClick = [&form] { startAction(form, drinking); };
     form.imgZigarette.onClick = [&form] { startAction(form, smoking); };
     form.imgKotzen.onClick = [&form] { startAction(form, vomiting); };
+    tellLevels(form);
 
     check();
 }

@@ -42,6 +42,12 @@ void Element::setVisible(bool visible)
     changed();
 }
 
+void Element::tell(const QString &name, const QString &description)
+{
+    accessibleName = [name] { return name; };
+    accessibleDescription = [description] { return description; };
+}
+
 void Element::changed()
 {
     m_owner.notifyChanged(*this);
@@ -61,6 +67,13 @@ void Label::setText(const QString &text)
     changed();
     if (onChange)
         onChange();
+}
+
+void Label::tellText(const QString &description)
+{
+    // The blanks that place a text say nothing.
+    accessibleName = [this] { return m_text.trimmed(); };
+    accessibleDescription = [description] { return description; };
 }
 
 void Label::setBackColor(Rgb colour)
@@ -113,7 +126,9 @@ Button::Button(
     : Element(owner, ElementKind::Button, std::move(name), twips, visible)
     , m_caption(std::move(caption))
     , m_font(std::move(font))
-{ }
+{
+    tell(m_caption);
+}
 
 TextBox::TextBox(Window &owner, QString name, QRect twips, bool visible, QString text,
     FontSpec font, std::optional<Rgb> foreColor, Align align, int maxLength)

@@ -71,6 +71,23 @@ public:
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
     std::function<void()> onMouseMove;
+    // The keyboard focus came to the element, after the player had used
+    // the keyboard in its window.
+    std::function<void()> onKeyboardFocus;
+
+    // What a screen reader tells a player who cannot see the element,
+    // beside its text: what it is called, what it does or means, and for
+    // a gauge its level in words. Asked anew whenever the desktop needs
+    // them, so they follow the texts they are made of. An element without
+    // a name is not told at all: the hidden counters are the game's
+    // memory, not something on the screen, and the parts of a whole (the
+    // clock's labels) are told by the whole.
+    std::function<QString()> accessibleName;
+    std::function<QString()> accessibleDescription;
+    std::function<QString()> accessibleValue;
+    bool isTold() const { return bool(accessibleName); }
+    // A fixed name and description.
+    void tell(const QString &name, const QString &description = {});
 
 protected:
     // Tells the desktop that the element looks different now.
@@ -118,6 +135,10 @@ public:
     const QString &text() const { return m_text; }
     void setText(const QString &text);
     std::function<void()> onChange;
+
+    // Told by its text, as any label of the platform is, without the
+    // blanks around it.
+    void tellText(const QString &description = {});
 
     const Look &look() const { return m_look; }
     void setBackColor(Rgb colour);

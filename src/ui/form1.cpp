@@ -158,25 +158,105 @@ Form1::Form1()
     addMenu(datei);
     addMenu(fragezeichen);
     wireHoverHelp();
+    wireAccessibility();
+}
+
+std::vector<Element *> Form1::tabOrder()
+{
+    return { &imgFlasche, &imgZigarette, &imgKotzen, &cmdNeustart };
+}
+
+QString Form1::helpText(const Picture &icon) const
+{
+    if (&icon == &imgFlasche)
+        return lblName.text() + QStringLiteral(" trinkt einen Schluck von seinem Hopfensaft");
+    if (&icon == &imgZigarette)
+        return lblName.text() + QStringLiteral(" zieht an seiner Zigarette");
+    if (&icon == &imgKotzen)
+        return QStringLiteral("Achtung: Nur im Notfall benutzen, da dies die Lebenszeit des Zechis "
+                              "verkürzen könnte.");
+    return {};
 }
 
 // The help line says what an action icon does while the pointer is over
 // it, and is cleared over the bare background. Over any other element it
-// keeps its text.
+// keeps its text. A keyboard player hears the same when the focus comes to
+// an icon.
 void Form1::wireHoverHelp()
 {
-    imgFlasche.onMouseMove = [this] {
-        lblHilfe.setText(
-            lblName.text() + QStringLiteral(" trinkt einen Schluck von seinem Hopfensaft"));
-    };
-    imgZigarette.onMouseMove = [this] {
-        lblHilfe.setText(lblName.text() + QStringLiteral(" zieht an seiner Zigarette"));
-    };
-    imgKotzen.onMouseMove = [this] {
-        lblHilfe.setText(QStringLiteral("Achtung: Nur im Notfall benutzen, da dies die Lebenszeit "
-                                        "des Zechis verkürzen könnte."));
-    };
+    for (Picture *icon : { &imgFlasche, &imgZigarette, &imgKotzen }) {
+        icon->onMouseMove = [this, icon] { lblHilfe.setText(helpText(*icon)); };
+        icon->onKeyboardFocus = icon->onMouseMove;
+    }
     onSurfaceMouseMove = [this] { lblHilfe.setText(QString()); };
+}
+
+// A player who cannot see the window hears the name, the age, the
+// pictures by what the pet does in them, and the icons by their action
+// with their help. The levels are told where the game gives them meaning
+// (see sim). The hidden counters, the unit labels (told with their
+// readouts) and the clock's parts (told as one age) are not told apart.
+void Form1::wireAccessibility()
+{
+    lblName.tellText(QStringLiteral("Name"));
+    lblStunde.accessibleName = [this] {
+        return lblStunde.text() + Label2.text() + lblMinute.text() + Label4.text()
+            + lblSekunde.text();
+    };
+    lblStunde.accessibleDescription = [] { return QStringLiteral("Alter"); };
+    // Empty, the help line is still a box on the screen.
+    lblHilfe.accessibleName = [this] {
+        return lblHilfe.text().isEmpty() ? QStringLiteral("Hilfezeile") : lblHilfe.text();
+    };
+    lblHilfe.accessibleDescription
+        = [this] { return lblHilfe.text().isEmpty() ? QString() : QStringLiteral("Hilfezeile"); };
+    Label8.tellText();
+    for (Label *tile : { &lblPromille, &lblNikotin, &lblHunger })
+        tile->tellText();
+    // A readout is told with the unit that stands beside it ("%o" is how
+    // the window writes per mille), a gauge by its caption.
+    struct Level {
+        Label *readout;
+        QString unit;
+        Gauge *gauge;
+        QString caption;
+    };
+    for (const Level &level :
+        { Level {
+              &lblPromilleSatz, QStringLiteral("‰"), &PBarPromille, QStringLiteral("Promille") },
+            Level { &lblNikotinSatz, QStringLiteral("%"), &PBarNikotin, QStringLiteral("Nikotin") },
+            Level {
+                &lblHungerSatz, QStringLiteral("%"), &PBarHunger, QStringLiteral("Hunger") } }) {
+        level.readout->accessibleName
+            = [readout = level.readout, unit = level.unit] { return readout->text() + ' ' + unit; };
+        level.gauge->tell(level.caption);
+    }
+
+    imgFlasche.tell(QStringLiteral("Trinken"));
+    imgZigarette.tell(QStringLiteral("Rauchen"));
+    imgKotzen.tell(QStringLiteral("Kotzen"));
+    for (Picture *icon : { &imgFlasche, &imgZigarette, &imgKotzen })
+        icon->accessibleDescription = [this, icon] { return helpText(*icon); };
+
+    // The pet's poses, named as the help line names him.
+    const std::pair<Picture *, QString> poses[] = {
+        { &imgSaufen, QStringLiteral(" trinkt") },
+        { &imgRuelps, QStringLiteral(" rülpst") },
+        { &imgZiehen, QStringLiteral(" zieht an seiner Zigarette") },
+        { &imgPusten1, QStringLiteral(" pustet den Rauch aus") },
+        { &imgPusten2, QStringLiteral(" pustet den Rauch aus") },
+        { &imgKotzen1, QStringLiteral(" ist übel") },
+        { &imgKotzen2, QStringLiteral(" würgt") },
+        { &imgKotzen3, QStringLiteral(" kotzt") },
+        { &imgKotzen4, QStringLiteral(" kotzt") },
+        { &imgSchlafen1, QStringLiteral(" schläft") },
+        { &imgSchlafen2, QStringLiteral(" schläft") },
+        { &imgtot, QStringLiteral(" ist tot") },
+    };
+    for (const auto &pose : poses)
+        pose.first->accessibleName = [this, doing = pose.second] { return lblName.text() + doing; };
+    imgRauch1.tell(QStringLiteral("Qualm"));
+    imgRauch2.tell(QStringLiteral("Qualm"));
 }
 
 } // namespace zb::ui

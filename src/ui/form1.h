@@ -125,8 +125,16 @@ public:
     // area.
     QString backgroundPicture() const override { return QStringLiteral("background"); }
 
+    // The three action icons from top to bottom, then the restart button
+    // of the death screen; the bottle has the focus when the window opens.
+    std::vector<Element *> tabOrder() override;
+
+    // What the help line says of an action icon.
+    QString helpText(const Picture &icon) const;
+
 private:
     void wireHoverHelp();
+    void wireAccessibility();
 };
 
 } // namespace zb::ui

@@ -52,6 +52,17 @@ Form2::Form2(WindowSet &windows)
              static_cast<Element *>(&Label3), static_cast<Element *>(&Label2) })
         child->setParent(&Picture1);
     wireHandlers(windows);
+
+    // The panel has the focus when the dialog opens, so its name is what
+    // a screen reader says first: everything written on it. The hidden
+    // corner stays hidden from everyone.
+    Picture1.accessibleName = [this] {
+        return Label2.text() + QStringLiteral(", ") + Label3.text().trimmed() + QStringLiteral(", ")
+            + Label4.text();
+    };
+    Image1.tell(QStringLiteral("Programmsymbol"));
+    for (Label *label : { &Label1, &Label2, &Label3, &Label4 })
+        label->tellText();
 }
 
 std::vector<Element *> Form2::tabOrder()

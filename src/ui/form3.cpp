@@ -78,7 +78,13 @@ Form3::Form3()
     , Label2(*this, "Label2", { 120, 960, 4695, 255 }, true,
           "Herzlichen Glückwunsch ! Dein Zechbold kam", standard())
     , Label1(*this, "Label1", { 120, 240, 5295, 495 }, true, "Geburtsurkunde", title())
-{ }
+{
+    for (Label *label : std::initializer_list<Label *> {
+             &Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8 })
+        label->tellText();
+    // The name box is called by the question above it.
+    txtName.accessibleName = [this] { return Label8.text(); };
+}
 
 std::vector<Element *> Form3::tabOrder()
 {

@@ -21,7 +21,9 @@ Form4::Form4()
           question())
     , Command1(*this, "Command1", { 840, 1320, 1935, 375 }, true, "OK")
     , Command2(*this, "Command2", { 2760, 1320, 1935, 375 }, true, "Abbrechen")
-{ }
+{
+    Label1.tellText();
+}
 
 std::vector<Element *> Form4::tabOrder()
 {

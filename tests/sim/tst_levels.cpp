@@ -256,6 +256,60 @@ private slots:
         QCOMPARE(pet.form->lblNikotin.look().backColor, std::optional(sim::statusRed));
     }
 
+    // A player who cannot see the bars hears each level as its readout
+    // shows it, with the unit beside it and what its tile's colour says;
+    // the tile tells its colour and that word. Both follow the readout, so
+    // a level just above 25 that reads 25.00 is low.
+    void aGaugeTellsItsLevelAsShownAndWhatItsTileSays_data()
+    {
+        QTest::addColumn<QString>("gauge");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<float>("level");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("tileSays");
+        QTest::newRow("alcohol 1.5 is low") << "PBarPromille"
+                                            << "lblPromille" << 1.5f << "C"
+                                            << "1.50 ‰, niedrig"
+                                            << "rot: niedrig";
+        QTest::newRow("alcohol 1.6 is middling") << "PBarPromille"
+                                                 << "lblPromille" << 1.6f << "C"
+                                                 << "1.60 ‰, mittel"
+                                                 << "gelb: mittel";
+        QTest::newRow("alcohol 2.5 is high") << "PBarPromille"
+                                             << "lblPromille" << 2.5f << "C"
+                                             << "2.50 ‰, hoch"
+                                             << "grün: hoch";
+        QTest::newRow("German decimal comma") << "PBarPromille"
+                                              << "lblPromille" << 1.8f << "de_DE"
+                                              << "1,80 ‰, mittel"
+                                              << "gelb: mittel";
+        QTest::newRow("nicotine reading 25.00 is low") << "PBarNikotin"
+                                                       << "lblNikotin" << 25.000248f << "C"
+                                                       << "25.00 %, niedrig"
+                                                       << "rot: niedrig";
+        QTest::newRow("satiety reading 50.00 is high") << "PBarHunger"
+                                                       << "lblHunger" << 49.996f << "C"
+                                                       << "50.00 %, hoch"
+                                                       << "grün: hoch";
+    }
+    void aGaugeTellsItsLevelAsShownAndWhatItsTileSays()
+    {
+        QFETCH(QString, gauge);
+        QFETCH(QString, tile);
+        QFETCH(float, level);
+        QFETCH(QString, locale);
+        QFETCH(QString, value);
+        QFETCH(QString, tileSays);
+        QLocale::setDefault(QLocale(locale));
+        PetFixture pet;
+        auto *bar = ui::as<ui::Gauge>(pet.form->find(gauge));
+        bar->setValue(level);
+        pet.seconds(1);
+        QCOMPARE(bar->accessibleValue(), value);
+        QCOMPARE(pet.form->find(tile)->accessibleDescription(), tileSays);
+    }
+
     // The colour check runs whenever one of its inputs changes instead of
     // every 10 ms. Through drinks, a cigarette, vomiting and the decays,
     // the tiles show at every 10 ms what the check every 10 ms shows.

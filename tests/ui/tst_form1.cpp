@@ -129,6 +129,33 @@ private slots:
         QCOMPARE(form.lblHilfe.text(), help);
     }
 
+    // A keyboard player gets the pointer's help: the focus coming to an icon
+    // writes it, and a screen reader has it as the icon's description.
+    void theKeyboardFocusOnAnIconWritesItsHelp_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("bottle") << "imgFlasche"
+                                << "Rex trinkt einen Schluck von seinem Hopfensaft";
+        QTest::newRow("cigarette") << "imgZigarette"
+                                   << "Rex zieht an seiner Zigarette";
+        QTest::newRow("vomit") << "imgKotzen"
+                               << "Achtung: Nur im Notfall benutzen, da dies die Lebenszeit "
+                                  "des Zechis verkürzen könnte.";
+    }
+    void theKeyboardFocusOnAnIconWritesItsHelp()
+    {
+        QFETCH(QString, icon);
+        QFETCH(QString, help);
+        PetFixture pet;
+        ui::Form1 &form = *pet.form;
+        form.lblName.setText("Rex");
+        ui::Element &focused = *form.find(icon);
+        focused.onKeyboardFocus();
+        QCOMPARE(form.lblHilfe.text(), help);
+        QCOMPARE(focused.accessibleDescription(), help);
+    }
+
     // Hidden elements catch nothing: over a sleeping pet's missing icons the
     // pointer is over the bare background.
     void hiddenIconsLeaveTheirPlaceToTheBackground()

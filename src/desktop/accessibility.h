@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/window.h"
+
+#include <QAccessible>
+#include <QHash>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace zb::desktop {
+
+class FormCanvas;
+
+// Lets Qt's accessibility ask the game about its windows: a window frame
+// is a frame or a dialog named by its caption, a canvas has the elements
+// it paints as children beside its widgets, and a gauge tells its level as
+// the game shows it. Installed once, before the first window opens.
+void installAccessibility();
+
+// What a screen reader learns of one canvas: every element the model tells
+// (see ui::Element::accessibleName), as a child of the canvas or of its
+// panel, in reading order; and, once the handler that changed the model
+// has run, what changed in what it is told: name, description, value,
+// place, shown or hidden. The widgets among the elements are Qt's own and
+// only take their names and descriptions from here.
+class CanvasAccessibility {
+public:
+    CanvasAccessibility(FormCanvas &canvas, ui::Window &window);
+    ~CanvasAccessibility();
+    CanvasAccessibility(const CanvasAccessibility &) = delete;
+    CanvasAccessibility &operator=(const CanvasAccessibility &) = delete;
+
+    // The told elements on the window (panel null) or in a panel, top to
+    // bottom and left to right as the window was designed.
+    const std::vector<const ui::Element *> &childrenOf(const ui::Element *panel) const;
+    // The interface of a told element: a widget's is Qt's, a painted
+    // element's is made here.
+    QAccessibleInterface *interfaceOf(const ui::Element &element);
+
+    // Something in the model changed.
+    void modelChanged();
+    // The keyboard focus came to a painted element.
+    void focusMoved(const ui::Element &element);
+    // The model window is gone: nothing is told of it any more.
+    void detach();
+
+private:
+    struct Told {
+        bool shown = false;
+        QRect box;
+        QString name;
+        QString description;
+        QString value;
+        bool operator==(const Told &) const = default;
+    };
+    static Told toldOf(const ui::Element &element);
+    void tellChanges();
+    void send(const ui::Element &element, QAccessible::Event type);
+
+    FormCanvas &m_canvas;
+    QHash<const ui::Element *, std::vector<const ui::Element *>> m_children;
+    QHash<const ui::Element *, QAccessible::Id> m_interfaces;
+    // What a screen reader was last told of each element.
+    QHash<const ui::Element *, Told> m_told;
+    bool m_changed = false;
+};
+
+} // namespace zb::desktop
