@@ -150,7 +150,15 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     if (wanted.isEmpty())
         return;
     if (!isPacked()) {
-        painter.drawImage(wanted.topLeft(), m_pixels, wanted);
+        // In bands no taller than a tile, as a packed one is drawn: the
+        // raster engine spreads an image of a hundred rows or more over
+        // Qt's thread pool, whose workers would then wake for every smoke
+        // frame at twice the density, for a few microseconds of work.
+        for (int top = wanted.top(); top <= wanted.bottom(); top += tileSize) {
+            const QRect band(
+                wanted.left(), top, wanted.width(), std::min(tileSize, wanted.bottom() + 1 - top));
+            painter.drawImage(band.topLeft(), m_pixels, band);
+        }
         return;
     }
     const int firstColumn = wanted.left() / tileSize, lastColumn = wanted.right() / tileSize;
