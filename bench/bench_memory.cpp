@@ -1,5 +1,6 @@
 // Memory of the game as the pet lives, beside the bare Qt window at the same
-// scale: RSS and PSS at start and after each stage, at scale 1 and 2.
+// scale: RSS and PSS at start and 6.5 s after each stage (when the
+// pictures it showed have rested long enough to go), at scale 1 and 2.
 //
 //   start      the main window painted, a second later
 //   trinken    a click on the bottle, played to its end
@@ -103,8 +104,9 @@ private:
             return;
         }
         m_ticks.stop();
-        // The last picture's paint, and whatever the store lets go after it.
-        QTimer::singleShot(300, this, [this, name = stage.name] {
+        // The last picture's paint, and whatever the store lets go after
+        // it: the pictures out of view go after five seconds of rest.
+        QTimer::singleShot(6500, this, [this, name = stage.name] {
             report(name);
             ++m_at;
             next();

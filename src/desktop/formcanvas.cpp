@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +32,8 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
     lines(box, QColor(128, 128, 128), Qt::white);
     lines(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
+
+constexpr std::chrono::seconds restBeforeLettingGo { 5 };
 
 } // namespace
 
@@ -115,6 +118,8 @@ void FormCanvas::repaintChanged()
     for (const ui::Element *element : changed) {
         const Look now = lookOf(*element);
         Look &before = m_onScreen[element];
+        if (const auto *picture = ui::as<ui::Picture>(element); picture && !now.visible)
+            m_shown.remove(picture->picture());
         if (now == before)
             continue;
         QRect area;
@@ -126,6 +131,11 @@ void FormCanvas::repaintChanged()
         if (!area.isEmpty())
             update(area.adjusted(-1, -1, 1, 1));
     }
+    // Something changes every second while the game runs, and then the
+    // pictures out of view for a while go: the close-ups of an action a few
+    // seconds after it, while the smoke frames, each out of view for a
+    // moment at a time, stay.
+    PictureStore::instance().letGo(restBeforeLettingGo);
 }
 
 FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const
@@ -236,6 +246,8 @@ void FormCanvas::paintPicture(
     painter.setWorldTransform(
         QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() * painter.worldTransform());
     const auto rendering = PictureStore::instance().picture(name, placement);
+    if (std::shared_ptr<const Rendering> &held = m_shown[name]; held != rendering)
+        held = rendering;
     // Only the part in the region, in the rendering's own pixels: a packed
     // rendering unpacks the tiles it draws.
     for (const QRect &part : region.intersected(box.adjusted(-1, -1, 1, 1))) {

@@ -11,9 +11,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zb::desktop {
+
+class Rendering;
 
 // Draws one window of the game from its element model: labels, pictures
 // and panels are painted in stacking order, bottom first; buttons, gauges
@@ -101,6 +104,10 @@ private:
     // screen once the handler that changed them has run.
     std::vector<const ui::Element *> m_changed;
     mutable QHash<const ui::Label *, LabelText> m_texts;
+    // The renderings of the pictures on screen, by name, so that the
+    // picture store keeps them however long the window rests; a picture
+    // that goes out of view is let go.
+    QHash<QString, std::shared_ptr<const Rendering>> m_shown;
     int m_paintCount = 0;
 };
 

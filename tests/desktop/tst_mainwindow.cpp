@@ -381,6 +381,29 @@ private slots:
                            .arg(differ.value(0).y())));
     }
 
+    // The canvas holds the renderings it shows, however long the window
+    // rests; one that went out of view is the store's to let go.
+    void aPictureOutOfViewIsLetGoAndOneInViewIsKept()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        QTest::qWait(100); // the first paints of a new window settle
+        auto &store = desktop::PictureStore::instance();
+        const auto watch = [&](const ui::Picture &picture) {
+            return std::weak_ptr<const desktop::Rendering>(
+                store.picture(picture.picture(), desktop::Placement::of(pixelBox(picture), 1.0)));
+        };
+        const auto shown = watch(form.imgZigarette);
+        const auto hidden = watch(form.imgRauch1);
+        QVERIFY(!shown.expired() && !hidden.expired());
+        form.imgRauch1.hide();
+        QCoreApplication::processEvents();
+        store.letGo(std::chrono::milliseconds(0));
+        QVERIFY(!shown.expired());
+        QVERIFY(hidden.expired());
+    }
+
     // QProgressBar repaints at once on a step it shows, and drags the
     // canvas under it along; a level written many times in one handler
     // is drawn once, with the next ordinary paint.
