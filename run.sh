@@ -7,6 +7,9 @@
 #                      UB sanitizers (build-sanitize/)
 #   ./run.sh package   install what is missing, build the release package in
 #                      build-release/ and print its name
+#   ./run.sh windows   install what is missing, cross-build the game for Windows with
+#                      its zip and installer in build-windows/dist/, and test it under
+#                      Wine (tools/windows/build.sh)
 # Each command has its own build directory and sets every option it relies
 # on, so no command depends on what ran before it.
 set -euo pipefail
@@ -19,6 +22,10 @@ package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
                weston xvfb openbox xdotool dbus at-spi2-core python3-pyatspi
                "${package_packages[@]}")
+windows_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-base-dev-tools
+                  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-liberation
+                  fonts-dejavu-core nsis xvfb x11-xkb-utils openbox xdotool imagemagick xz-utils
+                  patch)
 
 say() { echo "run.sh: $*" >&2; }
 
@@ -125,13 +132,20 @@ test_command() {
     echo "all stages passed in $((SECONDS - start)) s"
 }
 
+windows_command() {
+    install_missing "${play_packages[@]}" "${windows_packages[@]}"
+    check_owner build-windows
+    exec tools/windows/build.sh
+}
+
 command=${1:-}
 case "$command" in
 play) play_command ;;
 test) test_command ;;
 package) package_command ;;
+windows) windows_command ;;
 *)
-    echo "usage: $0 play|test|package" >&2
+    echo "usage: $0 play|test|package|windows" >&2
     exit 2
     ;;
 esac

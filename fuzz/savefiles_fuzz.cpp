@@ -1,7 +1,7 @@
 // Arbitrary bytes as a save file: the item reader and the level conversion
 // must never crash, and what they give must survive a round trip through
 // the writers unchanged.
-#include "life/savefiles.h"
+#include "life/savetext.h"
 
 #include <QBuffer>
 
@@ -12,8 +12,7 @@
 #include <cstring>
 #include <vector>
 
-using zb::life::ItemReader;
-using zb::life::SaveFiles;
+using namespace zb::life::savetext;
 
 namespace {
 
@@ -43,7 +42,7 @@ bool sameBits(float a, float b)
 // very same float, and the conversion agrees with the C library.
 void checkLevel(const QString &item)
 {
-    const auto value = SaveFiles::convertLevel(item);
+    const auto value = convertLevel(item);
     if (!value)
         return;
     check(std::isfinite(*value), "a converted level is finite");
@@ -53,8 +52,8 @@ void checkLevel(const QString &item)
     check(sameBits(std::strtof(ascii.constData(), nullptr), *value)
             || (*value == 0 && std::strtof(ascii.constData(), nullptr) == 0),
         "the conversion rounds like strtof");
-    const QString written = SaveFiles::formatLevel(*value);
-    const auto again = SaveFiles::convertLevel(written);
+    const QString written = formatLevel(*value);
+    const auto again = convertLevel(written);
     check(again.has_value(), "a written level converts");
     check(sameBits(*again, *value), "a written level converts to the same float");
 }
@@ -64,22 +63,22 @@ void checkLevel(const QString &item)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto text = SaveFiles::decode(bytes);
-    check(text.has_value(), "Windows-1252 decodes");
-    check(SaveFiles::encode(*text) == bytes, "every byte decodes and encodes back to itself");
+    const QString text = decode(bytes);
+    check(text.size() == bytes.size(), "every byte is one character");
+    check(encode(text) == bytes, "every byte decodes and encodes back to itself");
 
-    const std::vector<QString> items = readItems(*text, true);
+    const std::vector<QString> items = readItems(text, true);
 
     // Written again, text items in quotes; an item that holds a double
     // quote can only have stood unquoted, so it is written unquoted.
     QByteArray rewritten;
     for (const QString &item : items) {
         if (item.contains(u'"'))
-            rewritten += *SaveFiles::encode(item) + "\r\n";
+            rewritten += encode(item) + "\r\n";
         else
-            rewritten += *SaveFiles::textItemLine(item);
+            rewritten += textItemLine(item);
     }
-    check(readItems(*SaveFiles::decode(rewritten), true) == items, "items read back the same");
+    check(readItems(decode(rewritten), true) == items, "items read back the same");
 
     // The name reader, which streams the file and keeps only the beginning
     // of the first item, agrees with the reader of whole files.
@@ -88,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QByteArray copy = bytes;
         QBuffer device(&copy);
         device.open(QIODevice::ReadOnly);
-        const auto streamed = SaveFiles::readFirstItem(device, keep);
+        const auto streamed = readFirstItem(device, keep);
         check(streamed.has_value() == !items.empty(), "the name reader finds the first item");
         if (streamed)
             check(*streamed == items.front().left(keep), "the name reader keeps its beginning");
@@ -97,13 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Only the beginning of the file gives a beginning of its items.
     if (size > 0) {
         const qsizetype cut = qsizetype(data[0]) * qsizetype(size) / 256;
-        const auto some = readItems(text->first(cut), false);
+        const auto some = readItems(text.first(cut), false);
         check(some.size() <= items.size(), "a beginning gives no more items");
         for (std::size_t i = 0; i < some.size(); ++i)
             check(some[i] == items[i], "a beginning gives the same items");
     }
 
-    checkLevel(*text);
+    checkLevel(text);
     for (const QString &item : items)
         checkLevel(item);
 
@@ -112,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         float value;
         std::memcpy(&value, data, sizeof value);
         if (std::isfinite(value)) {
-            const auto again = SaveFiles::convertLevel(SaveFiles::formatLevel(value));
+            const auto again = convertLevel(formatLevel(value));
             check(again && sameBits(*again, value), "a float converts back from its written form");
         }
     }

@@ -23,9 +23,32 @@ QPoint toTwips(QPoint pixels)
     return pixels * twipsPerPixel + QPoint(twipsPerPixel / 2, twipsPerPixel / 2);
 }
 
+namespace {
+
+// The families to try for a font of the design, best first.
+QStringList familiesFor(const QString &family)
+{
+#ifdef Q_OS_WIN
+    // Windows still has "MS Sans Serif", but as a bitmap font in a few
+    // sizes; its outline successor is the one that scales. Arial, with
+    // nearly its proportions, is on every Windows; Wine may offer only the
+    // Linux system's fonts, of which Liberation Sans has Arial's metrics.
+    if (family == QLatin1String("MS Sans Serif"))
+        return { QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans") };
+    if (family == QLatin1String("Trebuchet MS"))
+        return { family, QStringLiteral("Verdana"), QStringLiteral("Tahoma"),
+            QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") };
+#endif
+    return { family };
+}
+
+} // namespace
+
 QFont toQFont(const ui::FontSpec &spec)
 {
     QFont font(spec.family);
+    font.setFamilies(familiesFor(spec.family));
     font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
@@ -35,6 +58,12 @@ QFont toQFont(const ui::FontSpec &spec)
 
 void installFontSubstitutions()
 {
+#ifdef Q_OS_WIN
+    // Windows has both fonts of the design; familiesFor names what stands
+    // in where one is missing. The artwork's few words are drawn in
+    // Liberation Sans, which Windows lacks; Arial has its very metrics.
+    QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("Arial"));
+#else
     // MS Sans Serif is a Helvetica-like grotesque with Arial's proportions;
     // Liberation Sans is metric-compatible with Arial, so the texts take the
     // room the layout was made for. Trebuchet MS, for the one question mark,
@@ -44,6 +73,7 @@ void installFontSubstitutions()
         QStringLiteral("DejaVu Sans") };
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), nearest);
     QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"), nearest);
+#endif
     // Everything without a font of its own, the menu bar and the message
     // boxes too, speaks in the standard font of the windows.
     QApplication::setFont(toQFont(ui::FontSpec {}));

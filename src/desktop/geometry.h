@@ -29,10 +29,10 @@ inline QColor toQColor(ui::Rgb rgb)
     return QColor::fromRgb(static_cast<QRgb>(rgb));
 }
 
-// Fonts of the original design that Linux systems lack, mapped to the
-// closest free ones, and the design's standard font made the program's
-// font, so that the menu bar and the message boxes use the same family as
-// the windows.
+// Fonts of the original design that a system lacks, mapped to the closest
+// ones it has (free ones on Linux, newer ones on Windows), and the design's
+// standard font made the program's font, so that the menu bar and the
+// message boxes use the same family as the windows.
 void installFontSubstitutions();
 
 } // namespace zb::desktop

@@ -31,7 +31,10 @@ int main(int argc, char *argv[])
     zb::desktop::Shell shell;
     QObject::connect(
         &instance, &zb::desktop::SingleInstance::showRequested, [&shell] { shell.bringToFront(); });
-    zb::life::Game game(shell.windows(), zb::life::SaveFiles(saveDirectory));
+    zb::life::SaveFiles saves(saveDirectory);
+    // A pet an older version kept in the root of the drive lives on here.
+    saves.takeOverOldSaves();
+    zb::life::Game game(shell.windows(), std::move(saves));
     game.start();
     return QApplication::exec();
 }

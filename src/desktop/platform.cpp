@@ -14,6 +14,7 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
+#ifndef Q_OS_WIN
 void sayNoSession(const char *why)
 {
     std::fprintf(stderr,
@@ -36,6 +37,7 @@ void reportUnreachableSession(
     if (previousHandler)
         previousHandler(type, context, message);
 }
+#endif
 
 constexpr Qt::WindowStates fillingStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -106,6 +108,10 @@ private:
 
 bool prepareWindowSystem()
 {
+#ifdef Q_OS_WIN
+    // A Windows program always has the user's desktop.
+    return true;
+#else
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // A platform the player named is used as named.
@@ -119,6 +125,7 @@ bool prepareWindowSystem()
     }
     previousHandler = qInstallMessageHandler(reportUnreachableSession);
     return true;
+#endif
 }
 
 void keepFixedWindowsFixed(QApplication &app)

@@ -2,10 +2,15 @@
 
 #include "localchannel.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace zb::desktop {
 
@@ -83,6 +88,17 @@ bool SingleInstance::claim()
         listen();
         return true;
     }
+    // A lock in this very process's name was left by a copy that is gone
+    // and whose process number came round again, as it soon does under
+    // Wine: the lock's holder counts as living, but this copy holds nothing.
+    qint64 holder = 0;
+    if (m_lock.error() == QLockFile::LockFailedError
+        && m_lock.getLockInfo(&holder, nullptr, nullptr)
+        && holder == QCoreApplication::applicationPid() && m_lock.removeStaleLockFile()
+        && m_lock.tryLock(0)) {
+        listen();
+        return true;
+    }
     if (m_lock.error() == QLockFile::LockFailedError) {
         // A living copy holds the folder. It normally answers at once; one
         // that does not is still there, and this start ends all the same.
@@ -113,6 +129,11 @@ void SingleInstance::listen()
 
 bool SingleInstance::askRunningCopyToShow() const
 {
+#ifdef Q_OS_WIN
+    // Windows lets only the program the player just started bring a window
+    // to the front; this start hands that on to the running copy.
+    ::AllowSetForegroundWindow(ASFW_ANY);
+#endif
     return askToShow(m_serverName, QDeadlineTimer(answerWaitMs));
 }
 

@@ -71,7 +71,7 @@ bool Game::continueSavedPet(ui::Form1 &form)
 
     ui::Gauge *const gauges[] = { &form.PBarPromille, &form.PBarNikotin, &form.PBarHunger };
     for (int i = 0; i < 3; ++i) {
-        const std::optional<float> level = SaveFiles::convertLevel((*items)[3 + i]);
+        const std::optional<float> level = savetext::convertLevel((*items)[3 + i]);
         if (!level)
             return false;
         try {

@@ -368,9 +368,11 @@ private slots:
         QCOMPARE(QColor(firstChange(image, { column, device(box.top() - 1.5) }, { 0, 1 })), dark);
     }
 
-    // One family for everything the game writes, the menu bar and the
-    // message boxes included.
-    void everyTextIsInOneFamily()
+    // The menu bar and the message boxes write in the windows' standard
+    // font. On Linux everything the game writes is in one family, as no
+    // free font has the metrics of Trebuchet MS; Windows has the design's
+    // two fonts, MS Sans Serif in its outline successor.
+    void everyTextIsInTheFamiliesOfTheDesign()
     {
         RunningGame running;
         const QMenuBar *menuBar = running.shell.frameOf("Form1")->findChild<QMenuBar *>();
@@ -379,10 +381,25 @@ private slots:
         ui::FontSpec questionMark;
         questionMark.family = "Trebuchet MS";
         questionMark.points = 48;
-        const QFont fonts[] = { desktop::toQFont({}), desktop::toQFont(questionMark),
-            menuBar->font(), box->font() };
-        for (const QFont &font : fonts)
-            QCOMPARE(QFontInfo(font).family(), QString("Liberation Sans"));
+        const QString standard = QFontInfo(desktop::toQFont({})).family();
+        const QString question = QFontInfo(desktop::toQFont(questionMark)).family();
+        QCOMPARE(QFontInfo(menuBar->font()).family(), standard);
+        QCOMPARE(QFontInfo(box->font()).family(), standard);
+#ifdef Q_OS_WIN
+        // Wine has neither font: the stand-ins are Windows fonts where Wine
+        // has them, else the Linux system's fonts.
+        QVERIFY2(
+            QStringList({ "Microsoft Sans Serif", "MS Sans Serif", "Arial", "Liberation Sans" })
+                .contains(standard),
+            qPrintable(standard));
+        QVERIFY2(
+            QStringList({ "Trebuchet MS", "Verdana", "Tahoma", "DejaVu Sans", "Liberation Sans" })
+                .contains(question),
+            qPrintable(question));
+#else
+        QCOMPARE(standard, QString("Liberation Sans"));
+        QCOMPARE(question, QString("Liberation Sans"));
+#endif
     }
 
     void messageBoxButtonsCarryNoIcon()

@@ -37,6 +37,10 @@ class TestPictureStore : public QObject {
 private slots:
     void noWorkerOutlivesTheStore()
     {
+#ifndef Q_OS_LINUX
+        // Wine shows a program the /proc of Linux, but not its own threads.
+        QSKIP("only Linux lists the threads of a process in /proc");
+#endif
         if (!QDir("/proc/self/task").exists())
             QSKIP("the system does not list the threads of a process");
         // Large renderings keep a worker busy for a while.

@@ -135,6 +135,16 @@ private:
 class TestProcess : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        // The save folder of a Windows program is the user's application
+        // data, which no variable moves; the installed game is started
+        // twice under Wine by tools/windows/e2e-wine.sh instead.
+        QSKIP("a Windows program's save folder cannot be given to it per run");
+#endif
+    }
+
     // A second start on the same save folder shows the running game and
     // ends with status 0, touching no file.
     void aSecondStartBringsTheRunningGameToTheFront_data()

@@ -1,20 +1,20 @@
-// The save files stat.sav and drobelk.sav: their bytes, how they are read,
-// the level conversion, and how writes report what goes wrong.
+// The save files stat.sav and drobelk.sav on the disk: how they are read,
+// written and replaced, where they lie, and how writes report what goes
+// wrong. Their text form is tested on its own, without a disk.
 #include "filebytes.h"
+#include "life/savedisk.h"
 #include "life/savefiles.h"
 #include "ui/form3.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
 
@@ -24,7 +24,6 @@
 #include <unistd.h>
 #endif
 
-using zb::life::ItemReader;
 using zb::life::SaveFiles;
 using zb::life::StatusItems;
 
@@ -44,11 +43,6 @@ QByteArray hex(const char *digits)
 QStringList listOf(const StatusItems &items)
 {
     return QStringList(items.begin(), items.end());
-}
-
-bool sameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Everything in a folder, with bytes and modification times, to show that
@@ -137,120 +131,37 @@ private slots:
     }
     void cleanup() { QDir(m_folder).removeRecursively(); }
 
-    // ---- The text form ------------------------------------------------
+    // ---- Writing and reading back ------------------------------------
 
-    void windows1252IsTheEncodingInBothDirections()
+    // The files hold the bytes of their text form, under their names.
+    void theFilesHoldTheirTextFormUnderTheirNames()
     {
-        QCOMPARE(SaveFiles::encode(QStringLiteral("€“é")), hex("8093e9"));
-        QCOMPARE(SaveFiles::decode(hex("8093e9")), QStringLiteral("€“é"));
-        QCOMPARE(SaveFiles::encode(QStringLiteral("üßÄ")), hex("fcdfc4"));
-        QCOMPARE(SaveFiles::decode(hex("8a9c9f99")), QStringLiteral("ŠœŸ™"));
-        // The five bytes Windows-1252 leaves free are the control
-        // characters of the same number, as Windows reads them.
-        QCOMPARE(SaveFiles::decode(hex("818d8f909d")),
-            QStringView(u"\u0081\u008d\u008f\u0090\u009d").toString());
-        // Every byte stands for one character and comes back as itself.
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        const auto text = SaveFiles::decode(all);
-        QVERIFY(text);
-        QCOMPARE(text->size(), 256);
-        QCOMPARE(SaveFiles::encode(*text), all);
-    }
-
-    void aCharacterWindows1252CannotHoldIsWrittenAsAQuestionMark_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("a Latin letter beyond Latin-1") << QStringLiteral("Ā") << hex("3f");
-        QTest::newRow("an emoji is one character") << QStringLiteral("a😀b") << hex("613f62");
-        QTest::newRow("a lone surrogate at the end")
-            << QStringLiteral("a") + QChar(0xd800) << hex("613f");
-        QTest::newRow("a lone surrogate inside")
-            << QChar(0xdc00) + QStringLiteral("a") << hex("3f61");
-        QTest::newRow("a real control byte stays")
-            << QStringLiteral("\x1a") + QStringLiteral("Ω") << hex("1a3f");
-        QTest::newRow("mixed with holdable ones") << QStringLiteral("Zoë→€") << hex("5a6feb3f80");
-    }
-    void aCharacterWindows1252CannotHoldIsWrittenAsAQuestionMark()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(SaveFiles::encode(text), bytes);
-    }
-
-    void theStatusRecordIsWrittenByteForByte_data()
-    {
-        QTest::addColumn<QStringList>("clock");
-        QTest::addColumn<float>("alcohol");
-        QTest::addColumn<float>("nicotine");
-        QTest::addColumn<float>("satiety");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("the 31-byte example")
-            << QStringList { "00", "5", "42" } << 2.25f << 50.f << 55.f << exampleRecord;
-        QTest::newRow("range ends") << QStringList { "0", "0", "0" } << 0.f << 100.f << 4.f
-                                    << QByteArray("\"0\"\r\n\"0\"\r\n\"0\"\r\n0\r\n100\r\n4\r\n");
-        QTest::newRow("a level without a short decimal form")
-            << QStringList { "1", "59", "59" } << 0.1999998540f << 49.9f << 0.1f
-            << QByteArray("\"1\"\r\n\"59\"\r\n\"59\"\r\n0.19999985\r\n49.9\r\n0.1\r\n");
-        QTest::newRow("a tiny level in exponent form")
-            << QStringList { "", "", "" } << 1e-7f << 1.8f << 99.75f
-            << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n1e-07\r\n1.8\r\n99.75\r\n");
-        QTest::newRow("clock texts as they stand, commas and all")
-            << QStringList { "1,5", "ü", "Ω" } << 2.f << 50.f << 50.f
-            << QByteArray("\"1,5\"\r\n\"\xfc\"\r\n\"?\"\r\n2\r\n50\r\n50\r\n");
-    }
-    void theStatusRecordIsWrittenByteForByte()
-    {
-        QFETCH(QStringList, clock);
-        QFETCH(float, alcohol);
-        QFETCH(float, nicotine);
-        QFETCH(float, satiety);
-        QFETCH(QByteArray, bytes);
-        SaveFiles saves = files();
-        const auto result
-            = saves.writeStatus(clock[0], clock[1], clock[2], alcohol, nicotine, satiety);
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(bytesOf(saves.statusPath()), bytes);
-        QCOMPARE(QFileInfo(saves.statusPath()).fileName(), QStringLiteral("stat.sav"));
-    }
-
-    void aGermanLocaleStillWritesThePeriod()
-    {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(QLocale().toString(2.25), QStringLiteral("2,25"));
         SaveFiles saves = files();
         QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
-        QCOMPARE(bytesOf(saves.statusPath()), exampleRecord);
-        QCOMPARE(SaveFiles::convertLevel("2.25"), std::optional<float>(2.25f));
-        QCOMPARE(SaveFiles::convertLevel("2,25"), std::nullopt);
+        QCOMPARE(bytesOf(m_folder + "/stat.sav"), exampleRecord);
+        QVERIFY(saves.appendName(QStringLiteral("Müß")));
+        QCOMPARE(bytesOf(m_folder + "/drobelk.sav"), hex("224dfcdf220d0a"));
+        QCOMPARE(saves.statusPath(), QDir(m_folder).filePath("stat.sav"));
+        QCOMPARE(saves.namePath(), QDir(m_folder).filePath("drobelk.sav"));
     }
 
-    void aNameIsAppendedAsOneQuotedLine_data()
+    // A second birth goes after the first name, whatever that name's file
+    // holds.
+    void aNameIsAppendedAfterWhatTheFileHolds_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("Rex") << QStringLiteral("Rex") << hex("22526578220d0a");
-        QTest::newRow("empty") << QString() << hex("22220d0a");
-        QTest::newRow("umlauts, one byte each") << QStringLiteral("Müß") << hex("224dfcdf220d0a");
-        QTest::newRow("a comma") << QStringLiteral("a,b") << hex("22612c62220d0a");
-        QTest::newRow("a double quote, not escaped")
-            << QStringLiteral("a\"b") << hex("22612262220d0a");
-        QTest::newRow("the untouched box text")
-            << QStringLiteral("< Name >") << QByteArray("\"< Name >\"\r\n");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("a name") << QByteArray("\"Rex\"\r\n");
+        QTest::newRow("a last line without its end") << QByteArray("\"Rex\"");
     }
-    void aNameIsAppendedAsOneQuotedLine()
+    void aNameIsAppendedAfterWhatTheFileHolds()
     {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, before);
         SaveFiles saves = files();
-        QVERIFY(saves.appendName(name));
-        QCOMPARE(bytesOf(saves.namePath()), bytes);
-        QCOMPARE(QFileInfo(saves.namePath()).fileName(), QStringLiteral("drobelk.sav"));
-        // A second birth goes after it.
-        QVERIFY(saves.appendName(QStringLiteral("Rex")));
-        QCOMPARE(bytesOf(saves.namePath()), bytes + "\"Rex\"\r\n");
+        if (!before.isNull())
+            writeBytes(saves.namePath(), before);
+        QVERIFY(saves.appendName(QStringLiteral("Bert")));
+        QCOMPARE(bytesOf(saves.namePath()), before + "\"Bert\"\r\n");
     }
 
     void aNameReadsBackAsTheFileHoldsIt_data()
@@ -317,11 +228,12 @@ private slots:
         QTest::newRow("a record followed by far more than is read")
             << huge(exampleRecord, 'x', 300 * 1024) << example;
         QTest::newRow("an item up to the limit of what is read")
-            << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit - 2) + "\r\n"
+            << huge(exampleRecord.chopped(4) + "5", '5', zb::life::savetext::readLimit - 2) + "\r\n"
             << QStringList { "00", "5", "42", "2.25", "50",
-                   QString(SaveFiles::readLimit - 29, u'5') };
+                   QString(zb::life::savetext::readLimit - 29, u'5') };
         QTest::newRow("the sixth item runs past the limit")
-            << huge(exampleRecord.chopped(4) + "5", '5', SaveFiles::readLimit + 10) + "\r\n"
+            << huge(exampleRecord.chopped(4) + "5", '5', zb::life::savetext::readLimit + 10)
+                + "\r\n"
             << QStringList();
         QTest::newRow("a huge first line") << huge("\"", 'a', 1 << 20) << QStringList();
     }
@@ -357,7 +269,7 @@ private slots:
         QTest::newRow("blanks only hold no item")
             << QByteArray("  \t ") << std::optional<QString>();
         QTest::newRow("a name longer than a piece of reading keeps what the box takes")
-            << huge("\"", 'a', SaveFiles::readLimit + 5) + "\"\r\n"
+            << huge("\"", 'a', zb::life::savetext::readLimit + 5) + "\"\r\n"
             << std::optional<QString>(QString(keep, u'a'));
         QTest::newRow("a huge unquoted name too")
             << huge(" ", 'b', 5 << 20) << std::optional<QString>(QString(keep, u'b'));
@@ -371,93 +283,6 @@ private slots:
         SaveFiles saves = files();
         writeBytes(saves.namePath(), bytes);
         QCOMPARE(saves.readName(keep), name);
-    }
-
-    // The name is read as it streams in, in pieces: an item's end may lie
-    // in a later piece than its beginning, even between CR and LF, and at
-    // most `keep` characters are held.
-    void theFirstItemIsReadWhateverItsLength_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("keep");
-        QTest::addColumn<std::optional<QString>>("item");
-        const qsizetype piece = SaveFiles::readLimit;
-        auto text = [](qsizetype size, char c) { return std::optional(QString(size, QChar(c))); };
-        QTest::newRow("quoted, cut to keep")
-            << QByteArray("\"Rexiander\"\r\n") << 3 << std::optional<QString>("Rex");
-        QTest::newRow("unquoted, cut to keep, the blanks inside stay")
-            << QByteArray("Re  x\r\n") << 4 << std::optional<QString>("Re  ");
-        QTest::newRow("unquoted, trailing blanks beyond keep go")
-            << QByteArray("Re     \r\n") << 4 << std::optional<QString>("Re");
-        QTest::newRow("nothing kept of an item")
-            << QByteArray("\"Rex\"") << 0 << std::optional<QString>("");
-        QTest::newRow("nothing kept, no item")
-            << QByteArray("   ") << 0 << std::optional<QString>();
-        QTest::newRow("CR LF split between two pieces")
-            << QByteArray(piece - 1, 'a') + "\r\nb" << int(piece + 10) << text(piece - 1, 'a');
-        QTest::newRow("a CR without LF at a piece's end") << QByteArray(piece - 1, 'a')
-                + "\rb\r\n" << int(piece + 10) << std::optional(QString(piece - 1, u'a') + "\rb");
-        QTest::newRow("a comma in the second piece")
-            << QByteArray(piece + 5, 'a') + ",b" << int(piece + 10) << text(piece + 5, 'a');
-        QTest::newRow("blanks up to a piece's end, then the name")
-            << QByteArray(piece, ' ') + "\"Rex\"" << 10 << std::optional<QString>("Rex");
-        QTest::newRow("blanks over the pieces after the kept part go") << QByteArray("ab")
-                + QByteArray(3 * piece, ' ') + "\r\n" << 5 << std::optional<QString>("ab");
-        QTest::newRow("a quote left open runs to the end")
-            << QByteArray("\"Rex\r\nBert") << 100 << std::optional<QString>("Rex\r\nBert");
-        QTest::newRow("a lone CR at the end")
-            << QByteArray("Rex\r") << 100 << std::optional<QString>("Rex\r");
-    }
-    void theFirstItemIsReadWhateverItsLength()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, keep);
-        QFETCH(std::optional<QString>, item);
-        QBuffer buffer(&bytes);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        QCOMPARE(SaveFiles::readFirstItem(buffer, keep), item);
-        // Agrees with the reader of whole files, which holds everything.
-        const auto first = ItemReader(*SaveFiles::decode(bytes)).next();
-        QCOMPARE(first ? std::optional(first->left(keep)) : std::nullopt, item);
-    }
-
-    // Reading stops once the kept part of the name is known: a name file
-    // larger than memory is no trouble.
-    void readingTheNameStopsOnceItIsKnown()
-    {
-        QByteArray bytes = "\"" + QByteArray(10 * SaveFiles::readLimit, 'n');
-        QBuffer buffer(&bytes);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        QCOMPARE(SaveFiles::readFirstItem(buffer, 100), QString(100, u'n'));
-        QCOMPARE(buffer.pos(), SaveFiles::readLimit);
-    }
-
-    void theItemReaderRefusesItemsCutByTheEndOfABeginning_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("whole");
-        QTest::addColumn<QStringList>("beginning");
-        QTest::newRow("an unquoted item without its end")
-            << QStringLiteral("a,b,c") << QStringList { "a", "b", "c" } << QStringList { "a", "b" };
-        QTest::newRow("a CR whose LF is cut off")
-            << QStringLiteral("a\r\nb\r") << QStringList { "a", "b\r" } << QStringList { "a" };
-        QTest::newRow("an open quote")
-            << QStringLiteral("\"a\"\r\n\"b") << QStringList { "a", "b" } << QStringList { "a" };
-        QTest::newRow("a closed quote whose line is cut")
-            << QStringLiteral("\"a\" rest") << QStringList { "a" } << QStringList { "a" };
-    }
-    void theItemReaderRefusesItemsCutByTheEndOfABeginning()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, whole);
-        QFETCH(QStringList, beginning);
-        for (bool complete : { true, false }) {
-            ItemReader reader(text, complete);
-            QStringList items;
-            while (auto item = reader.next())
-                items << *item;
-            QCOMPARE(items, complete ? whole : beginning);
-        }
     }
 
     // Whatever lies where a save file should be, reading gives nothing (or,
@@ -541,125 +366,12 @@ private slots:
             if (items) {
                 bool converted = true;
                 for (int i = 3; i < 6; ++i)
-                    converted = converted && SaveFiles::convertLevel((*items)[i]).has_value();
+                    converted
+                        = converted && zb::life::savetext::convertLevel((*items)[i]).has_value();
                 QCOMPARE(converted, levelsConvert);
             }
         }
         QVERIFY(snapshot(m_folder) == before);
-    }
-
-    // ---- Levels ---------------------------------------------------------
-
-    void levelItemsConvertToSinglePrecision_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<std::optional<float>>("level");
-        auto ok = [](float f) { return std::optional<float>(f); };
-        const std::optional<float> refused;
-        QTest::newRow("2.25") << "2.25" << ok(2.25f);
-        QTest::newRow(".25") << ".25" << ok(0.25f);
-        QTest::newRow("1E-07") << "1E-07" << ok(1e-7f);
-        QTest::newRow("1e-07") << "1e-07" << ok(1e-7f);
-        QTest::newRow("1e+08") << "1e+08" << ok(1e8f);
-        QTest::newRow("1E2") << "1E2" << ok(100.f);
-        QTest::newRow("50") << "50" << ok(50.f);
-        QTest::newRow("-0.5") << "-0.5" << ok(-0.5f);
-        QTest::newRow("-.5") << "-.5" << ok(-0.5f);
-        QTest::newRow("5.") << "5." << ok(5.f);
-        QTest::newRow("leading zeros") << "0002.50" << ok(2.5f);
-        QTest::newRow("0.1 rounds to the nearest float") << "0.1" << ok(0.1f);
-        QTest::newRow("16777217 rounds to even") << "16777217" << ok(16777216.f);
-        QTest::newRow("the decay's 0.19999985") << "0.19999985" << ok(0.1999998540f);
-        QTest::newRow("many digits") << "2.2500000000000000000000000000001" << ok(2.25f);
-        QTest::newRow("the largest float")
-            << "3.4028235e38" << ok(std::numeric_limits<float>::max());
-        QTest::newRow("the smallest float")
-            << "1e-45" << ok(std::numeric_limits<float>::denorm_min());
-        QTest::newRow("too small rounds to zero") << "1e-50" << ok(0.f);
-        QTest::newRow("zeros with a huge exponent") << "0.000e99999" << ok(0.f);
-        QTest::newRow("abc") << "abc" << refused;
-        QTest::newRow("empty") << "" << refused;
-        QTest::newRow("a comma") << "2,25" << refused;
-        QTest::newRow("a plus sign") << "+1" << refused;
-        QTest::newRow("a blank before") << " 1" << refused;
-        QTest::newRow("a blank after") << "1 " << refused;
-        QTest::newRow("a period alone") << "." << refused;
-        QTest::newRow("a minus alone") << "-" << refused;
-        QTest::newRow("two minus signs") << "--1" << refused;
-        QTest::newRow("two periods") << "1.2.3" << refused;
-        QTest::newRow("an exponent without digits") << "1e" << refused;
-        QTest::newRow("an exponent sign without digits") << "1e+" << refused;
-        QTest::newRow("an exponent alone") << "e5" << refused;
-        QTest::newRow("a fractional exponent") << "1e5.5" << refused;
-        QTest::newRow("hexadecimal") << "0x10" << refused;
-        QTest::newRow("nan") << "nan" << refused;
-        QTest::newRow("NaN") << "NaN" << refused;
-        QTest::newRow("inf") << "inf" << refused;
-        QTest::newRow("-infinity") << "-infinity" << refused;
-        QTest::newRow("an overflow") << "1e999" << refused;
-        QTest::newRow("a negative overflow") << "-1e999" << refused;
-        QTest::newRow("just above the largest float") << "3.5e38" << refused;
-        QTest::newRow("a huge exponent") << "1e99999999999999999999" << refused;
-        QTest::newRow("full-width digits") << QStringLiteral("１２") << refused;
-        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٣") << refused;
-    }
-    void levelItemsConvertToSinglePrecision()
-    {
-        QFETCH(QString, item);
-        QFETCH(std::optional<float>, level);
-        const auto converted = SaveFiles::convertLevel(item);
-        QCOMPARE(converted.has_value(), level.has_value());
-        if (level)
-            QVERIFY2(sameBits(*converted, *level), qPrintable(SaveFiles::formatLevel(*converted)));
-    }
-
-    void aLevelIsWrittenInItsShortestForm_data()
-    {
-        QTest::addColumn<float>("level");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("2.25") << 2.25f << "2.25";
-        QTest::newRow("whole, no period") << 50.f << "50";
-        QTest::newRow("zero") << 0.f << "0";
-        QTest::newRow("0.1 as the float's shortest digits") << 0.1f << "0.1";
-        QTest::newRow("the decay's 0.19999985") << 0.1999998540f << "0.19999985";
-        QTest::newRow("2 minus 0.2 in single precision") << 1.7999999523f << "1.8";
-        QTest::newRow("a tiny level") << 1e-7f << "1e-07";
-        QTest::newRow("a large one") << 1e8f << "1e+08";
-        QTest::newRow("negative") << -0.25f << "-0.25";
-    }
-    void aLevelIsWrittenInItsShortestForm()
-    {
-        QFETCH(float, level);
-        QFETCH(QString, text);
-        QCOMPARE(SaveFiles::formatLevel(level), text);
-    }
-
-    void everyFiniteFloatComesBackFromItsWrittenForm()
-    {
-        // A sweep over the whole range of bit patterns, and every level the
-        // gauges can reach in steps of their decays and actions.
-        int checked = 0;
-        auto check = [&](float value) {
-            const QString text = SaveFiles::formatLevel(value);
-            const auto back = SaveFiles::convertLevel(text);
-            if (!back || !sameBits(*back, value))
-                QFAIL(qPrintable(QStringLiteral("%1 came back wrong").arg(text)));
-            QVERIFY2(
-                !text.contains(u'.') || !text.section(u'e', 0, 0).endsWith(u'0'), qPrintable(text));
-            ++checked;
-        };
-        for (quint64 bits = 0; bits < 0x7f800000u; bits += 16411) {
-            float value;
-            const quint32 pattern = quint32(bits);
-            std::memcpy(&value, &pattern, sizeof value);
-            check(value);
-            check(-value);
-        }
-        for (float level = 4.f; level >= 0.f; level = float(double(level) - 0.2))
-            check(level);
-        for (float level = 100.f; level >= 0.f; level = float(double(level) - 0.25))
-            check(level);
-        QVERIFY(checked > 100000);
     }
 
     // ---- Writing --------------------------------------------------------
@@ -696,13 +408,17 @@ private slots:
         writeBytes(m_folder + "/stat.sav.FoLdEr/inside", "kept");
         const QString outside = m_dir.filePath("outside");
         writeBytes(outside, "kept");
-        QVERIFY(QFile::link(outside, m_folder + "/stat.sav.LiNkEd"));
-
-        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
         QStringList expected = kept;
         expected << "stat.sav"
-                 << "stat.sav.FoLdEr"
-                 << "stat.sav.LiNkEd";
+                 << "stat.sav.FoLdEr";
+#ifdef Q_OS_UNIX
+        // A link is not a leftover, and what it points to is not touched.
+        // (Windows' shortcuts are plain files.)
+        QVERIFY(QFile::link(outside, m_folder + "/stat.sav.LiNkEd"));
+        expected << "stat.sav.LiNkEd";
+#endif
+
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
         expected.sort();
         QCOMPARE(
             QDir(m_folder).entryList(
@@ -897,11 +613,16 @@ private slots:
     }
 
 #ifdef Q_OS_WIN
-    void theDefaultFolderIsTheRootOfTheCurrentDrive()
+    // The user's application data folder, named after the game, as Windows
+    // programs keep their files: never the root of a drive.
+    void theDefaultFolderIsZechboldInTheApplicationData()
     {
-        const QString root = SaveFiles::defaultDirectory();
-        QCOMPARE(QDir(root).isRoot(), true);
-        QCOMPARE(root.left(2), QDir::currentPath().left(2));
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Zechbold"));
+        const QString folder = SaveFiles::defaultDirectory();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(QDir::toNativeSeparators(folder),
+            QDir::toNativeSeparators(qEnvironmentVariable("APPDATA") + "/Zechbold"));
     }
 #else
     // The data folder of the XDG rules: XDG_DATA_HOME when it is an
@@ -950,6 +671,95 @@ private slots:
     }
 #endif
 
+    // ---- Old saves ------------------------------------------------------
+
+    // A pet that an older version kept in the root of the drive is copied
+    // into the new folder once, while that folder does not exist yet; the
+    // old files stay as they are.
+    void oldSavesAreCopiedOnceIntoANewFolder_data()
+    {
+        QTest::addColumn<QStringList>("old"); // the files in the old place
+        QTest::addColumn<bool>("folderExists"); // the new folder before
+        QTest::addColumn<QStringList>("copied");
+        const QStringList both { "stat.sav", "drobelk.sav" };
+        QTest::newRow("both files") << both << false << both;
+        QTest::newRow("the name only")
+            << QStringList { "drobelk.sav" } << false << QStringList { "drobelk.sav" };
+        QTest::newRow("nothing there") << QStringList() << false << QStringList();
+        QTest::newRow("the new folder exists already") << both << true << QStringList();
+        QTest::newRow("a folder in place of a file")
+            << QStringList { "stat.sav/", "drobelk.sav" } << false << QStringList { "drobelk.sav" };
+    }
+    void oldSavesAreCopiedOnceIntoANewFolder()
+    {
+        QFETCH(QStringList, old);
+        QFETCH(bool, folderExists);
+        QFETCH(QStringList, copied);
+        const QString root = m_folder + "/root";
+        const QString folder = m_folder + "/data/zechbold";
+        QVERIFY(QDir().mkpath(root));
+        const QMap<QString, QByteArray> bytes { { "stat.sav", exampleRecord },
+            { "drobelk.sav", "\"Alter Sack\"\r\n\"Bert\"\r\n" } };
+        for (const QString &file : old) {
+            if (file.endsWith('/'))
+                QVERIFY(QDir().mkpath(root + "/" + file + "inside"));
+            else
+                writeBytes(root + "/" + file, bytes[file]);
+        }
+        if (folderExists)
+            QVERIFY(QDir().mkpath(folder));
+        const Snapshot before = snapshot(root);
+
+        QCOMPARE(zb::life::savedisk::copyOldSaves(root, folder, { "stat.sav", "drobelk.sav" }),
+            !copied.isEmpty());
+        QVERIFY(snapshot(root) == before);
+        if (copied.isEmpty()) {
+            QCOMPARE(QFileInfo::exists(folder), folderExists);
+            if (folderExists)
+                QVERIFY(QDir(folder).isEmpty());
+            return;
+        }
+        QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        found.sort();
+        copied.sort();
+        QCOMPARE(found, copied);
+        for (const QString &file : copied) {
+            QCOMPARE(bytesOf(folder + "/" + file), bytes[file]);
+            QVERIFY(QFileInfo(folder + "/" + file).isWritable());
+        }
+        // Nothing is left beside the new folder, and a second start copies
+        // nothing, even when the pet was forgotten in the meantime.
+        QCOMPARE(QDir(m_folder + "/data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList { "zechbold" });
+        SaveFiles saves(folder);
+        QVERIFY(saves.deleteStatusFile());
+        QVERIFY(saves.deleteNameFile());
+        QVERIFY(!zb::life::savedisk::copyOldSaves(root, folder, { "stat.sav", "drobelk.sav" }));
+        QVERIFY(QDir(folder).isEmpty());
+    }
+
+    // The copied pet is the one the game continues.
+    void aCopiedPetReadsAsTheOldOne()
+    {
+        const QString root = m_folder + "/root";
+        QVERIFY(QDir().mkpath(root));
+        writeBytes(root + "/stat.sav", exampleRecord);
+        writeBytes(root + "/drobelk.sav", "\"J\xf6rg\"\r\n");
+        QFile::setPermissions(root + "/stat.sav", QFile::ReadOwner | QFile::ReadUser);
+        const QString folder = m_folder + "/zechbold";
+        QVERIFY(zb::life::savedisk::copyOldSaves(root, folder, { "stat.sav", "drobelk.sav" }));
+        SaveFiles saves(folder);
+        QCOMPARE(saves.readName(keep), QStringLiteral("Jörg"));
+        const auto items = saves.readStatus();
+        QVERIFY(items);
+        QCOMPARE(listOf(*items), QStringList({ "00", "5", "42", "2.25", "50", "55" }));
+        // An old file that was read-only does not keep the pet from being
+        // saved.
+        const auto saved = saves.writeStatus("00", "5", "43", 2.25f, 50.f, 55.f);
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        QCOMPARE(bytesOf(root + "/stat.sav"), exampleRecord);
+    }
+
     // Without a folder, as when no home folder is known, nothing is read,
     // least of all from the working directory, and writing says why not.
     void withoutAFolderNothingIsReadAndWritingIsRefused()
@@ -961,9 +771,14 @@ private slots:
         SaveFiles nowhere { QString() };
         QCOMPARE(nowhere.readStatus(), std::nullopt);
         QCOMPARE(nowhere.readName(keep), std::nullopt);
+#ifdef Q_OS_WIN
+        const QString why = QStringLiteral("Es ist kein Ordner für den Spielstand bekannt: "
+                                           "Windows nennt keinen Ordner für Anwendungsdaten.");
+#else
         const QString why = QStringLiteral("Es ist kein Ordner für den Spielstand bekannt: weder "
                                            "HOME noch die Benutzerdatenbank nennen ein "
                                            "Home-Verzeichnis.");
+#endif
         const auto saved = nowhere.writeStatus("0", "0", "0", 2, 50, 50);
         const auto ensured = nowhere.ensureStatusFile();
         const auto named = nowhere.appendName("Bert");

@@ -23,6 +23,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using zb::life::SaveFiles;
 
@@ -416,6 +419,52 @@ private slots:
         QSKIP("needs Linux mounts and users");
 #endif
     }
+
+#ifdef Q_OS_WIN
+    // A virus scanner or a program that keeps files in step holds a save
+    // file open for a moment, letting nobody else at it: the player is told
+    // so and to try again, and the file keeps its bytes.
+    void aFileHeldByAnotherProgramIsToldAndKept_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("save") << "save"
+                              << "Der Spielstand konnte nicht gespeichert werden";
+        QTest::newRow("name") << "name"
+                              << "Der Name konnte nicht gespeichert werden";
+        QTest::newRow("delete status") << "delete status"
+                                       << "Der Spielstand konnte nicht gelöscht werden";
+        QTest::newRow("delete name") << "delete name"
+                                     << "Der Name konnte nicht gelöscht werden";
+    }
+    void aFileHeldByAnotherProgramIsToldAndKept()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, what);
+        SaveFiles saves(m_folder + "/zechbold");
+        QVERIFY(saves.writeStatus("00", "5", "42", 2.25f, 50.f, 55.f));
+        QVERIFY(saves.appendName("Rex"));
+        const bool onStatus = operation == "save" || operation == "delete status";
+        const QString path = onStatus ? saves.statusPath() : saves.namePath();
+        const QByteArray before = bytesOf(path);
+        const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+        const HANDLE held = ::CreateFileW(native.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        const auto result = operation == "save" ? saves.writeStatus("1", "1", "1", 2, 50, 50)
+            : operation == "name"               ? saves.appendName("Bert")
+            : operation == "delete status"      ? saves.deleteStatusFile()
+                                                : saves.deleteNameFile();
+        ::CloseHandle(held);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error,
+            what + ": Die Datei " + QDir::toNativeSeparators(path)
+                + " ist gerade von einem anderen Programm geöffnet, etwa einem Virenscanner oder "
+                  "einem Programm, das Dateien abgleicht. Bitte versuche es gleich noch einmal.");
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(entries(saves.directory()), QStringList({ "drobelk.sav", "stat.sav" }));
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestSaveFilesOnDisk)

@@ -23,6 +23,9 @@ private slots:
     }
     void withoutADisplayTheGameSaysSoInOneLineAndFails()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows program always has the user's desktop");
+#endif
         QFETCH(QStringList, environment);
         QFETCH(QString, reason);
         QTemporaryDir home;

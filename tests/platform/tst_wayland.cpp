@@ -16,14 +16,17 @@
 #include <QTest>
 #include <QWindow>
 
+#ifdef Q_OS_LINUX
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace zb;
 
+#ifdef Q_OS_LINUX
 namespace {
 
 constexpr auto socketName = "zechbold-test";
@@ -66,12 +69,16 @@ private:
 };
 
 } // namespace
+#endif
 
 class TestWayland : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
+#ifndef Q_OS_LINUX
+        QSKIP("Wayland is a window system of Linux");
+#endif
         QCOMPARE(QGuiApplication::platformName(), QString("wayland"));
         QVERIFY(m_saves.isValid());
     }
@@ -131,6 +138,11 @@ private:
 
 int main(int argc, char *argv[])
 {
+#ifndef Q_OS_LINUX
+    QApplication app(argc, argv);
+    TestWayland test;
+    return QTest::qExec(&test, argc, argv);
+#else
     QTemporaryDir runtime;
     if (!runtime.isValid()
         || !QFile::setPermissions(
@@ -149,6 +161,7 @@ int main(int argc, char *argv[])
     desktop::installFontSubstitutions();
     TestWayland test;
     return QTest::qExec(&test, argc, argv);
+#endif
 }
 
 #include "tst_wayland.moc"
