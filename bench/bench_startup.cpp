@@ -1,166 +1,138 @@
-// Start-up to the first painted frame, and resident memory, of the game
-// against a minimal Qt 6 window with the same four timers.
+// Exec to first paint, and the CPU time and resident memory by then, of
+// the game beside the bare Qt window, at scale 1 and 2, with a window
+// manager.
 //
-//   bench_startup [runs]           runs both in child processes, prints figures
-//   bench_startup --child game     (internal) one start of the game
-//   bench_startup --child minimal  (internal) one start of the minimal window
+//   game   this binary started as the game: main()'s set-up (window system,
+//          one copy per save folder, termination watch, fonts), a saved pet,
+//          the main window shown; the time runs until the canvas's first
+//          paint has been flushed to its window
+//   bare   bench_bare: a Qt Widgets window of the game's client size with
+//          one QLabel that a 1 s QTimer sets, linked with Qt Widgets only;
+//          the time runs until its first paint has been flushed
 //
-// Run it on the platform to measure, e.g. under Xvfb with DISPLAY set.
-#include "desktop/formcanvas.h"
-#include "desktop/geometry.h"
-#include "desktop/shell.h"
-#include "life/game.h"
+// Both are started alternately, the game first in odd runs, and the medians
+// are compared. It measures on the display it is given and refuses one
+// without a window manager; bench/xsession.sh makes a private one:
+//
+//   bench/xsession.sh build/bench/bench_startup [runs]
+//   bench_startup --child   (internal) one start of the game
+#include "benchsupport.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <vector>
+
+using namespace zb;
 
 namespace {
 
-long residentKiB()
+int child(int argc, char *argv[])
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Reports once the watched widget has painted, then ends the process.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, [] {
-                std::printf("painted %ld\n", residentKiB());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
-class MinimalWindow : public QWidget {
-public:
-    MinimalWindow()
-    {
-        setFixedSize(505, 476);
-        for (int interval : { 10, 1000, 1500, 1000 }) {
-            auto *timer = new QTimer(this);
-            connect(timer, &QTimer::timeout, this, [] {});
-            timer->start(interval);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::lightGray); }
-};
-
-int child(int argc, char *argv[], const QString &which)
-{
+    if (!desktop::prepareWindowSystem())
+        return 1;
     QApplication app(argc, argv);
-    FirstPaint watcher;
-    if (which == QLatin1String("minimal")) {
-        MinimalWindow window;
-        window.installEventFilter(&watcher);
-        window.show();
-        return QApplication::exec();
-    }
-    QApplication::setQuitOnLastWindowClosed(false);
-    zb::desktop::installFontSubstitutions();
-    zb::desktop::Shell shell;
-    zb::life::Game game(shell.windows());
-    game.start();
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *canvas = widget->findChild<zb::desktop::FormCanvas *>())
-            canvas->installEventFilter(&watcher);
+    desktop::keepFixedWindowsFixed(app);
+    bench::RunningGame running;
+    bench::FirstPaint watcher([] {
+        const long long ns = bench::monotonicNs();
+        std::printf("painted %lld %ld %.1f\n", ns, bench::memoryOf().rssKiB, bench::cpuMs());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    desktop::FormCanvas *canvas = running.canvas();
+    if (!canvas)
+        return 1;
+    canvas->installEventFilter(&watcher);
     return QApplication::exec();
 }
 
 struct Figures {
-    double ms;
-    long kib;
+    double ms = -1;
+    long kib = -1;
+    double cpuMs = -1;
 };
 
-Figures measure(const QString &which)
+Figures measure(const QString &program, const QStringList &arguments, int scale)
 {
     QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), which });
-    process.waitForFinished(30000);
-    const double ms = clock.nsecsElapsed() / 1e6;
-    const QByteArray out = process.readAllStandardOutput();
-    const int at = out.indexOf("painted ");
-    const long kib = at < 0 ? -1 : out.mid(at + 8).trimmed().toLong();
-    return { ms, kib };
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const long long start = bench::monotonicNs();
+    process.start(program, arguments);
+    Figures figures;
+    while (process.waitForReadyRead(30000)) {
+        const QByteArray out = process.readAllStandardOutput();
+        const int at = out.indexOf("painted ");
+        if (at < 0)
+            continue;
+        const QList<QByteArray> fields = out.mid(at).trimmed().split(' ');
+        figures.ms = (fields.value(1).toLongLong() - start) / 1e6;
+        figures.kib = fields.value(2).toLong();
+        figures.cpuMs = fields.value(3).toDouble();
+        break;
+    }
+    if (!process.waitForFinished(10000))
+        process.kill();
+    return figures;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 2 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv);
 
     QCoreApplication app(argc, argv);
-    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 7;
-    // A saved pet, so that the game opens its main window straight away.
-    QTemporaryDir data;
-    QDir(data.path()).mkpath(QStringLiteral("zechbold"));
-    for (const auto &[file, bytes] :
-        { std::pair { "stat.sav", QByteArray("\"00\"\r\n\"5\"\r\n\"42\"\r\n2.25\r\n50\r\n55\r\n") },
-            std::pair { "drobelk.sav", QByteArray("\"Rex\"\r\n") } }) {
-        QFile out(data.path() + QStringLiteral("/zechbold/") + QLatin1String(file));
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
+    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 9;
+    const std::optional<QString> manager = bench::windowManager();
+    if (!manager) {
+        std::fprintf(stderr,
+            "bench_startup: no window manager runs on this display; run it as\n"
+            "  bench/xsession.sh %s\n",
+            argv[0]);
+        return 1;
     }
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-
-    std::vector<double> gameMs, minimalMs;
-    long gameKiB = 0, minimalKiB = 0;
-    for (int run = 0; run < runs; ++run) {
-        const Figures game = measure(QStringLiteral("game"));
-        const Figures minimal = measure(QStringLiteral("minimal"));
-        gameMs.push_back(game.ms);
-        minimalMs.push_back(minimal.ms);
-        gameKiB = std::max(gameKiB, game.kib);
-        minimalKiB = std::max(minimalKiB, minimal.kib);
+    const bench::SavedPet pet;
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("exec to first paint, median of %d runs each, alternating; display %s, "
+                "window manager %s\n",
+        runs, qgetenv("DISPLAY").constData(), qPrintable(*manager));
+    std::printf("  game: main()'s set-up, a saved pet, the main window (this binary)\n"
+                "  bare: bench_bare, 505 x 476 with one QLabel set by a 1 s QTimer (Qt Widgets "
+                "only)\n");
+    for (int scale : { 1, 2 }) {
+        std::vector<double> gameMs, bareMs, gameKiB, bareKiB, gameCpu, bareCpu;
+        for (int run = 0; run < runs; ++run) {
+            const auto game = [&] {
+                const Figures figures = measure(self, { QStringLiteral("--child") }, scale);
+                gameMs.push_back(figures.ms);
+                gameKiB.push_back(figures.kib);
+                gameCpu.push_back(figures.cpuMs);
+            };
+            const auto bare = [&] {
+                const Figures figures
+                    = measure(bench::bareWindowProgram(), { QStringLiteral("--once") }, scale);
+                bareMs.push_back(figures.ms);
+                bareKiB.push_back(figures.kib);
+                bareCpu.push_back(figures.cpuMs);
+            };
+            if (run % 2 == 0) {
+                game();
+                bare();
+            } else {
+                bare();
+                game();
+            }
+        }
+        const double g = bench::median(gameMs), b = bench::median(bareMs);
+        const double gm = bench::median(gameKiB) / 1024, bm = bench::median(bareKiB) / 1024;
+        const double gc = bench::median(gameCpu), bc = bench::median(bareCpu);
+        std::printf("scale %d: game %.1f ms, bare %.1f ms, ratio %.2f (goal <= 1.3)\n"
+                    "  CPU time until then (all threads): game %.1f ms, bare %.1f ms, ratio %.2f\n"
+                    "  RSS at first paint: game %.1f MiB, bare %.1f MiB, %+.1f MiB (goal <= +4)\n",
+            scale, g, b, g / b, gc, bc, gc / bc, gm, bm, gm - bm);
+        std::fflush(stdout);
     }
-    const double g = median(gameMs), m = median(minimalMs);
-    std::printf("platform: %s, %d runs each (medians)\n",
-        qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))
-            .toLocal8Bit()
-            .constData(),
-        runs);
-    std::printf("start-up to first paint: game %.1f ms, minimal Qt window %.1f ms, ratio %.2f "
-                "(goal <= 1.5)\n",
-        g, m, g / m);
-    std::printf("resident memory at first paint: game %.1f MB, minimal %.1f MB (goal <= 40 MB)\n",
-        gameKiB / 1024.0, minimalKiB / 1024.0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +32,8 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
     lines(box, QColor(128, 128, 128), Qt::white);
     lines(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
+
+constexpr std::chrono::seconds restBeforeLettingGo { 5 };
 
 } // namespace
 
@@ -115,6 +118,8 @@ void FormCanvas::repaintChanged()
     for (const ui::Element *element : changed) {
         const Look now = lookOf(*element);
         Look &before = m_onScreen[element];
+        if (const auto *picture = ui::as<ui::Picture>(element); picture && !now.visible)
+            m_shown.remove(picture->picture());
         if (now == before)
             continue;
         QRect area;
@@ -126,16 +131,43 @@ void FormCanvas::repaintChanged()
         if (!area.isEmpty())
             update(area.adjusted(-1, -1, 1, 1));
     }
+    // Something changes every second while the game runs, and then the
+    // pictures out of view for a while go: the close-ups of an action a few
+    // seconds after it, while the smoke frames, each out of view for a
+    // moment at a time, stay.
+    PictureStore::instance().letGo(restBeforeLettingGo);
 }
 
+FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const
+{
+    const auto found = m_texts.find(&label);
+    LabelText &text = found != m_texts.end() ? *found : m_texts[&label];
+    if (found == m_texts.end() || !(text.spec == label.look().font)) {
+        text.spec = label.look().font;
+        text.font = toQFont(text.spec);
+        text.pixels = QSize();
+    }
+    return text;
+}
+
+// An auto-sized label asks for its size whenever its box is wanted, at
+// every paint and every hit test among others; it is measured only when
+// its text or font has changed.
 QSize FormCanvas::measureText(const ui::Label &label) const
 {
-    const QFontMetrics metrics(toQFont(label.look().font));
-    const QSize pixels(metrics.horizontalAdvance(label.text()), metrics.height());
-    return pixels * twipsPerPixel;
+    LabelText &text = textOf(label);
+    if (!text.pixels.isValid() || text.text != label.text()) {
+        const QFontMetrics metrics(text.font);
+        text.text = label.text();
+        text.pixels = QSize(metrics.horizontalAdvance(text.text), metrics.height());
+    }
+    return text.pixels * twipsPerPixel;
 }
 
-void FormCanvas::paintEvent(QPaintEvent *)
+// A paint draws the elements that meet its region, and of a picture only
+// the part in it: most paints are for one changed label or picture, and
+// the rest of the window is as it was.
+void FormCanvas::paintEvent(QPaintEvent *event)
 {
     ++m_paintCount;
     QPainter painter(this);
@@ -145,26 +177,31 @@ void FormCanvas::paintEvent(QPaintEvent *)
     if (background.isEmpty())
         painter.fillRect(rect(), palette().color(QPalette::Window));
     else
-        paintPicture(painter, background, QRect(QPoint(0, 0), artwork::backgroundSize));
+        paintPicture(
+            painter, background, QRect(QPoint(0, 0), artwork::backgroundSize), event->region());
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->parent() == nullptr)
-            paintElement(painter, **it);
+            paintElement(painter, **it, event->region());
     }
     m_focus.paintFrame(painter);
 }
 
-void FormCanvas::paintElement(QPainter &painter, const ui::Element &element)
+void FormCanvas::paintElement(QPainter &painter, const ui::Element &element, const QRegion &region)
 {
     if (!element.isVisible())
         return;
     const QRect box = toPixels(ui::absoluteBox(element));
+    // At a fractional ratio a picture also fills the device pixels its box
+    // only partly covers, which reach into the logical pixels around it.
+    if (!region.intersects(box.adjusted(-1, -1, 1, 1)))
+        return;
     if (const auto *label = ui::as<ui::Label>(&element))
         paintLabel(painter, *label, box);
     else if (const auto *picture = ui::as<ui::Picture>(&element))
-        paintPicture(painter, picture->picture(), box);
+        paintPicture(painter, picture->picture(), box, region);
     else if (const auto *panel = ui::as<ui::Panel>(&element))
-        paintPanel(painter, *panel, box);
+        paintPanel(painter, *panel, box, region);
 }
 
 void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRect &box)
@@ -182,7 +219,7 @@ void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRe
     }
     painter.save();
     painter.setClipRect(textBox, Qt::IntersectClip);
-    painter.setFont(toQFont(look.font));
+    painter.setFont(textOf(label).font);
     painter.setPen(
         look.foreColor ? toQColor(*look.foreColor) : palette().color(QPalette::ButtonText));
     // Drawn as plain text: a name like "<b>x</b>" shows exactly so.
@@ -194,7 +231,8 @@ void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRe
 // where the canvas begins: at a fractional ratio the canvas itself may begin
 // in the middle of one, and every picture is snapped the same way, so that
 // the patches stay where the background expects them.
-void FormCanvas::paintPicture(QPainter &painter, const QString &name, const QRect &box)
+void FormCanvas::paintPicture(
+    QPainter &painter, const QString &name, const QRect &box, const QRegion &region)
 {
     if (name.isEmpty())
         return;
@@ -207,11 +245,19 @@ void FormCanvas::paintPicture(QPainter &painter, const QString &name, const QRec
     painter.save();
     painter.setWorldTransform(
         QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() * painter.worldTransform());
-    painter.drawPixmap(QPointF(0, 0), PictureStore::instance().picture(name, placement));
+    const auto rendering = PictureStore::instance().picture(name, placement);
+    if (std::shared_ptr<const Rendering> &held = m_shown[name]; held != rendering)
+        held = rendering;
+    // Only the part in the region, in the rendering's own pixels: a packed
+    // rendering unpacks the tiles it draws.
+    for (const QRect &part : region.intersected(box.adjusted(-1, -1, 1, 1))) {
+        rendering->draw(painter, toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-at));
+    }
     painter.restore();
 }
 
-void FormCanvas::paintPanel(QPainter &painter, const ui::Panel &panel, const QRect &box)
+void FormCanvas::paintPanel(
+    QPainter &painter, const ui::Panel &panel, const QRect &box, const QRegion &region)
 {
     painter.fillRect(box, toQColor(panel.backColor()));
     drawSunkenFrame(painter, box);
@@ -220,7 +266,7 @@ void FormCanvas::paintPanel(QPainter &painter, const ui::Panel &panel, const QRe
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->parent() == &panel)
-            paintElement(painter, **it);
+            paintElement(painter, **it, region);
     }
     painter.restore();
 }

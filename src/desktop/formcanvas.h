@@ -6,13 +6,17 @@
 #include "ui/window.h"
 #include "widgetmirror.h"
 
+#include <QFont>
 #include <QHash>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zb::desktop {
+
+class Rendering;
 
 // Draws one window of the game from its element model: labels, pictures
 // and panels are painted in stacking order, bottom first; buttons, gauges
@@ -70,12 +74,24 @@ private:
     };
     static Look lookOf(const ui::Element &element);
 
+    // A label's font, and the size of its text in that font, made when
+    // they change rather than at every paint or layout.
+    struct LabelText {
+        ui::FontSpec spec;
+        QFont font;
+        QString text;
+        QSize pixels; // invalid until measured
+    };
+    LabelText &textOf(const ui::Label &label) const;
+
     void prefetchPictures();
     void repaintChanged();
-    void paintElement(QPainter &painter, const ui::Element &element);
+    void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
     void paintLabel(QPainter &painter, const ui::Label &label, const QRect &box);
-    void paintPicture(QPainter &painter, const QString &name, const QRect &box);
-    void paintPanel(QPainter &painter, const ui::Panel &panel, const QRect &box);
+    void paintPicture(
+        QPainter &painter, const QString &name, const QRect &box, const QRegion &region);
+    void paintPanel(
+        QPainter &painter, const ui::Panel &panel, const QRect &box, const QRegion &region);
 
     ui::Window *m_window;
     EventEntry m_enter;
@@ -87,6 +103,11 @@ private:
     // Painted elements changed since the last repaint, compared with the
     // screen once the handler that changed them has run.
     std::vector<const ui::Element *> m_changed;
+    mutable QHash<const ui::Label *, LabelText> m_texts;
+    // The renderings of the pictures on screen, by name, so that the
+    // picture store keeps them however long the window rests; a picture
+    // that goes out of view is let go.
+    QHash<QString, std::shared_ptr<const Rendering>> m_shown;
     int m_paintCount = 0;
 };
 

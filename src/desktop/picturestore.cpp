@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 namespace zb::desktop {
@@ -38,6 +42,16 @@ void drawPlaceholder(QPainter &painter, const QString &name, QSize size)
     painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, name);
 }
 
+// From this size on a rendering is packed: the room and the close-ups at
+// every ratio, the patches and icons up to twice the density stay as they
+// are.
+constexpr qsizetype packedFrom = 256 * 1024;
+
+// Unpacked tiles a packed rendering keeps: enough for what changes while
+// the pet idles (the clock, the smoke's edges) to be drawn without
+// unpacking anything, 256 KiB at most.
+constexpr int unpackedTilesKept = 64;
+
 int devicePixel(qreal at)
 {
     return static_cast<int>(std::lround(at));
@@ -54,7 +68,134 @@ void nameThisThread()
 #endif
 }
 
+// Hands memory that the renderings no longer use back to the system: the
+// SVG documents and painters leave many small blocks free behind them, in
+// the arena of the thread that rendered.
+void giveBackFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Every pixel covered, nothing shining through.
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
+
+Rendering::Rendering(QImage image)
+    : m_size(image.size())
+    , m_format(image.format())
+    , m_unpacked(unpackedTilesKept)
+{
+    if (image.sizeInBytes() < packedFrom) {
+        m_pixels = std::move(image);
+        return;
+    }
+    m_columns = (m_size.width() + tileSize - 1) / tileSize;
+    const int rows = (m_size.height() + tileSize - 1) / tileSize;
+    m_tiles.reserve(size_t(m_columns) * size_t(rows));
+    const int pixelBytes = image.depth() / 8;
+    QByteArray raw;
+    for (int index = 0; index < m_columns * rows; ++index) {
+        const QRect rect = tileRect(index);
+        const qsizetype lineBytes = qsizetype(rect.width()) * pixelBytes;
+        raw.resize(lineBytes * rect.height());
+        for (int y = 0; y < rect.height(); ++y)
+            std::memcpy(raw.data() + y * lineBytes,
+                image.constScanLine(rect.top() + y) + qsizetype(rect.left()) * pixelBytes,
+                size_t(lineBytes));
+        // The fastest level: the artwork's flat colours pack some twenty
+        // to one all the same.
+        QByteArray packed = qCompress(raw, 1);
+        // qCompress leaves room for the worst case behind the data.
+        packed.squeeze();
+        m_tiles.push_back(std::move(packed));
+    }
+}
+
+QRect Rendering::tileRect(int index) const
+{
+    const QRect whole(QPoint(0, 0), m_size);
+    return QRect((index % m_columns) * tileSize, (index / m_columns) * tileSize, tileSize, tileSize)
+        & whole;
+}
+
+const QImage &Rendering::tile(int index) const
+{
+    if (const Unpacked *kept = m_unpacked.object(index))
+        return kept->image;
+    auto *unpacked = new Unpacked;
+    unpacked->bytes = qUncompress(m_tiles[size_t(index)]);
+    const QRect rect = tileRect(index);
+    const qsizetype lineBytes = unpacked->bytes.size() / rect.height();
+    unpacked->image = QImage(reinterpret_cast<const uchar *>(unpacked->bytes.constData()),
+        rect.width(), rect.height(), lineBytes, m_format);
+    m_unpacked.insert(index, unpacked);
+    return unpacked->image;
+}
+
+void Rendering::draw(QPainter &painter, const QRect &part) const
+{
+    const QRect wanted = part & QRect(QPoint(0, 0), m_size);
+    if (wanted.isEmpty())
+        return;
+    if (!isPacked()) {
+        // In bands no taller than a tile, as a packed one is drawn: the
+        // raster engine spreads an image of a hundred rows or more over
+        // Qt's thread pool, whose workers would then wake for every smoke
+        // frame at twice the density, for a few microseconds of work.
+        for (int top = wanted.top(); top <= wanted.bottom(); top += tileSize) {
+            const QRect band(
+                wanted.left(), top, wanted.width(), std::min(tileSize, wanted.bottom() + 1 - top));
+            painter.drawImage(band.topLeft(), m_pixels, band);
+        }
+        return;
+    }
+    const int firstColumn = wanted.left() / tileSize, lastColumn = wanted.right() / tileSize;
+    const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int index = row * m_columns + column;
+            const QRect rect = tileRect(index);
+            const QRect drawn = rect & wanted;
+            painter.drawImage(drawn.topLeft(), tile(index), drawn.translated(-rect.topLeft()));
+        }
+    }
+}
+
+QImage Rendering::image() const
+{
+    if (!isPacked())
+        return m_pixels;
+    QImage whole(m_size, m_format);
+    QPainter painter(&whole);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    draw(painter, whole.rect());
+    painter.end();
+    return whole;
+}
+
+PictureStore::PictureStore()
+{
+#ifdef __GLIBC__
+    // Renderings are large and come and go. A fixed threshold keeps each
+    // one in memory of its own that returns to the system when it is let
+    // go; by default the allocator raises the threshold after the first
+    // large block is freed and then carves the next ones from a heap that
+    // rarely shrinks.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 PictureStore &PictureStore::instance()
 {
@@ -117,8 +258,14 @@ QImage PictureStore::renderSvg(QSvgRenderer &renderer, const Placement &placemen
 QImage PictureStore::render(const QString &name, const Placement &placement) const
 {
     QSvgRenderer renderer(pathOf(name));
-    if (renderer.isValid())
-        return renderSvg(renderer, placement);
+    if (renderer.isValid()) {
+        QImage image = renderSvg(renderer, placement);
+        // An opaque picture is stored as the screen takes it, so that
+        // neither the pixmap nor each paint has to convert it.
+        if (isOpaque(image))
+            image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    }
     QImage image(placement.pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -127,33 +274,42 @@ QImage PictureStore::render(const QString &name, const Placement &placement) con
     return image;
 }
 
-QString PictureStore::keyOf(const QString &name, const Placement &placement)
+PictureStore::Key PictureStore::keyOf(const QString &name, const Placement &placement)
 {
-    const QRectF box = placement.box.translated(-QPointF(placement.pixels.topLeft()));
-    return QStringLiteral("%1@%2x%3:%4,%5,%6x%7")
-        .arg(name)
-        .arg(placement.pixels.width())
-        .arg(placement.pixels.height())
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height());
+    return { name, placement.pixels.size(),
+        placement.box.translated(-QPointF(placement.pixels.topLeft())) };
 }
 
-QPixmap PictureStore::picture(const QString &name, const Placement &placement)
+std::shared_ptr<const Rendering> PictureStore::picture(
+    const QString &name, const Placement &placement)
 {
-    const QString key = keyOf(name, placement);
+    const Key key = keyOf(name, placement);
+    const auto now = std::chrono::steady_clock::now();
     auto it = m_cache.find(key);
-    if (it != m_cache.end())
-        return *it;
-    QImage image;
+    if (it != m_cache.end()) {
+        it->asked = now;
+        return it->rendering;
+    }
+    std::shared_ptr<const Rendering> rendering;
     if (auto pending = m_rendering.find(key); pending != m_rendering.end()) {
-        image = pending->get();
+        rendering = pending->get();
         m_rendering.erase(pending);
     } else {
-        image = render(name, placement);
+        rendering = std::make_shared<const Rendering>(render(name, placement));
     }
-    return *m_cache.insert(key, QPixmap::fromImage(std::move(image)));
+    return m_cache.insert(key, { std::move(rendering), now })->rendering;
+}
+
+void PictureStore::letGo(std::chrono::milliseconds rested)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto dropped = m_cache.removeIf([&](const auto &entry) {
+        // A rendering that someone else holds is shown by a window.
+        const Kept &kept = entry.value();
+        return kept.rendering.use_count() == 1 && now - kept.asked >= rested;
+    });
+    if (dropped > 0)
+        giveBackFreeMemory();
 }
 
 void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
@@ -165,7 +321,7 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     std::vector<Job> missing;
     for (const Request &request : requests) {
         const Placement placement = Placement::of(request.logicalBox, ratio);
-        const QString key = keyOf(request.name, placement);
+        const Key key = keyOf(request.name, placement);
         if (!m_cache.contains(key) && !m_rendering.contains(key))
             missing.push_back({ request.name, placement });
     }
@@ -175,7 +331,8 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
         return a.placement.pixels.width() * a.placement.pixels.height()
             > b.placement.pixels.width() * b.placement.pixels.height();
     });
-    auto promises = std::make_shared<std::vector<std::promise<QImage>>>(missing.size());
+    auto promises = std::make_shared<std::vector<std::promise<std::shared_ptr<const Rendering>>>>(
+        missing.size());
     for (size_t i = 0; i < missing.size(); ++i) {
         m_rendering.insert(
             keyOf(missing[i].name, missing[i].placement), (*promises)[i].get_future().share());
@@ -187,7 +344,9 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     std::thread thread([this, missing, promises, finished] {
         nameThisThread();
         for (size_t i = 0; i < missing.size() && !m_cancelled; ++i)
-            (*promises)[i].set_value(render(missing[i].name, missing[i].placement));
+            (*promises)[i].set_value(
+                std::make_shared<const Rendering>(render(missing[i].name, missing[i].placement)));
+        giveBackFreeMemory();
         *finished = true;
     });
     m_workers.push_back({ std::move(thread), std::move(finished) });

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCache>
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
 #include <vector>
 
+class QPainter;
 class QSvgRenderer;
 
 namespace zb::desktop {
@@ -29,13 +33,55 @@ struct Placement {
     static Placement of(const QRect &logicalBox, qreal devicePixelRatio);
 };
 
+// One picture rendered for one placement, as the store keeps it. A large
+// one (the room, a close-up) is packed: its pixels compressed in small
+// square tiles, of which the ones drawn lately are kept unpacked. The room
+// at twice the density takes 3.7 MiB as pixels and about 0.2 MiB packed,
+// and a paint unpacks only the few tiles it repaints.
+class Rendering {
+public:
+    explicit Rendering(QImage image);
+
+    QSize size() const { return m_size; }
+    bool isPacked() const { return !m_tiles.empty(); }
+    // Draws the part of the rendering that lies in `part`, in its own
+    // pixels, with its top-left corner at the painter's origin.
+    void draw(QPainter &painter, const QRect &part) const;
+    // The whole rendering, for checks and reviews.
+    QImage image() const;
+
+    // The edge of a tile, in pixels.
+    static constexpr int tileSize = 32;
+
+private:
+    struct Unpacked {
+        QByteArray bytes;
+        QImage image; // over bytes
+    };
+    QRect tileRect(int index) const;
+    const QImage &tile(int index) const;
+
+    QSize m_size;
+    QImage::Format m_format = QImage::Format_Invalid;
+    QImage m_pixels; // a small rendering as it is
+    int m_columns = 0;
+    std::vector<QByteArray> m_tiles; // a large one packed, row by row
+    mutable QCache<int, Unpacked> m_unpacked;
+};
+
 // Renders the artwork. Every picture is an SVG in the resources under
-// ":/art/<name>.svg", rendered for the device pixels it covers and kept for
-// the next paint. A picture is drawn where its box lies to a fraction of a
-// device pixel, and whatever its SVG draws around its box fills the device
-// pixels that its box only partly covers: the patches show the room around
-// them there, so they continue the background at every ratio. A picture
-// that is missing is drawn as a plainly marked placeholder.
+// ":/art/<name>.svg", rendered for the device pixels it covers. A picture
+// is drawn where its box lies to a fraction of a device pixel, and whatever
+// its SVG draws around its box fills the device pixels that its box only
+// partly covers: the patches show the room around them there, so they
+// continue the background at every ratio. A picture that is missing is
+// drawn as a plainly marked placeholder.
+//
+// A rendering lives as long as someone holds it, and a while after: the
+// windows hold the pictures they show, and the store lets go of the others
+// once they have rested (letGo), so that close-ups do not stay for the
+// rest of the pet's life while a smoke frame that comes back every few
+// seconds is rendered only once.
 //
 // The store belongs to the running application: it is made on first use
 // and ends when the application object is destroyed, before the fonts and
@@ -47,8 +93,9 @@ public:
     PictureStore(const PictureStore &) = delete;
     PictureStore &operator=(const PictureStore &) = delete;
 
-    // The picture for its placement, as device pixels (ratio 1).
-    QPixmap picture(const QString &name, const Placement &placement);
+    // The picture for its placement, in device pixels (ratio 1). Opaque
+    // pictures come without an alpha channel, as the screen takes them.
+    std::shared_ptr<const Rendering> picture(const QString &name, const Placement &placement);
     // The same, as an image, for checks and for the review renderings.
     QImage render(const QString &name, const Placement &placement) const;
     static bool exists(const QString &name);
@@ -56,6 +103,11 @@ public:
     // Renders an SVG so that its view box fills the placement's box, on an
     // image of the placement's pixels.
     static QImage renderSvg(QSvgRenderer &renderer, const Placement &placement);
+
+    // Drops the renderings that nobody but the store holds and that have
+    // not been asked for in the last `rested`, and gives their memory back
+    // to the system.
+    void letGo(std::chrono::milliseconds rested);
 
     struct Request {
         QString name;
@@ -72,14 +124,32 @@ public:
     static void release();
 
 private:
-    PictureStore() = default;
+    PictureStore();
     ~PictureStore();
-    static QString keyOf(const QString &name, const Placement &placement);
     // Joins the workers that have rendered all they were given.
     void joinFinishedWorkers();
 
-    QHash<QString, QPixmap> m_cache;
-    QHash<QString, std::shared_future<QImage>> m_rendering;
+    // A rendering is the same when the picture, its pixels and where its
+    // box lies on them are.
+    struct Key {
+        QString name;
+        QSize pixels;
+        QRectF box; // relative to the pixels' top-left corner
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.pixels.width(), key.pixels.height(), key.box.x(),
+                key.box.y(), key.box.width(), key.box.height());
+        }
+    };
+    static Key keyOf(const QString &name, const Placement &placement);
+
+    struct Kept {
+        std::shared_ptr<const Rendering> rendering;
+        std::chrono::steady_clock::time_point asked;
+    };
+    QHash<Key, Kept> m_cache;
+    QHash<Key, std::shared_future<std::shared_ptr<const Rendering>>> m_rendering;
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;

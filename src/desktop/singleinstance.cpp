@@ -1,13 +1,12 @@
 #include "singleinstance.h"
 
+#include "localchannel.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -16,11 +15,6 @@
 namespace zb::desktop {
 
 namespace {
-
-// What a later start says, and what the running copy answers once it has
-// come to the front.
-constexpr QByteArrayView showRequest = "show\n";
-constexpr QByteArrayView shownAnswer = "shown\n";
 
 // How long a later start waits for the running copy: it may hold the lock
 // and not listen yet, in the moment between the two.
@@ -123,38 +117,14 @@ bool SingleInstance::claim()
 
 void SingleInstance::listen()
 {
-    // Whatever lies at the socket's place was left by a copy that is gone:
-    // the lock says this copy is the only one.
-    QLocalServer::removeServer(m_serverName);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName)) {
-        qWarning("Zechbold kann %s nicht öffnen: %s", qPrintable(m_serverName),
-            qPrintable(m_server->errorString()));
-        return;
+    // The lock says this copy is the only one: whatever lies at the
+    // socket's place was left by a copy that is gone.
+    m_listener = std::make_unique<LocalListener>([this] { emit showRequested(); });
+    QString error;
+    if (!m_listener->listen(m_serverName, error)) {
+        qWarning("Zechbold kann %s nicht öffnen: %s", qPrintable(m_serverName), qPrintable(error));
+        m_listener.reset();
     }
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            answer(socket);
-        }
-    });
-}
-
-void SingleInstance::answer(QLocalSocket *socket)
-{
-    if (!socket->canReadLine()) {
-        // Whatever this is, it is no later start of the game.
-        if (socket->bytesAvailable() > showRequest.size())
-            socket->abort();
-        return;
-    }
-    if (socket->readLine(64) == showRequest) {
-        emit showRequested();
-        socket->write(shownAnswer.data(), shownAnswer.size());
-    }
-    socket->disconnectFromServer();
 }
 
 bool SingleInstance::askRunningCopyToShow() const
@@ -164,24 +134,7 @@ bool SingleInstance::askRunningCopyToShow() const
     // to the front; this start hands that on to the running copy.
     ::AllowSetForegroundWindow(ASFW_ANY);
 #endif
-    const QDeadlineTimer deadline(answerWaitMs);
-    QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(m_serverName);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            break;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    socket.write(showRequest.data(), showRequest.size());
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return socket.readLine(64) == shownAnswer;
+    return askToShow(m_serverName, QDeadlineTimer(answerWaitMs));
 }
 
 } // namespace zb::desktop

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -8,6 +7,8 @@
 #include <memory>
 
 namespace zb::desktop {
+
+class LocalListener;
 
 // One running game per save folder. Two copies on one folder would each
 // write their own pet over the other's. The first copy takes a lock and
@@ -40,13 +41,12 @@ signals:
 
 private:
     void listen();
-    void answer(QLocalSocket *socket);
     bool askRunningCopyToShow() const;
 
     QString m_lockPath;
     QString m_serverName;
     QLockFile m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<LocalListener> m_listener;
 };
 
 } // namespace zb::desktop

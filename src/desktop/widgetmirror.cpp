@@ -22,6 +22,20 @@ int gaugePosition(const ui::Gauge &gauge)
     return static_cast<int>(std::lround(share * gaugeSteps));
 }
 
+// QProgressBar repaints itself at once whenever a step shows, and the
+// canvas under it along with it; while the pet drinks that is a dozen
+// synchronous paints in a row. Held back, the new position costs one
+// ordinary update, painted with whatever else changed.
+void setGaugePosition(QProgressBar &bar, int position)
+{
+    if (bar.value() == position)
+        return;
+    bar.setUpdatesEnabled(false);
+    bar.setValue(position);
+    bar.setUpdatesEnabled(true);
+    bar.update();
+}
+
 } // namespace
 
 WidgetMirror::WidgetMirror(QWidget &canvas, ui::Window &window, HandOver handOver)
@@ -102,7 +116,7 @@ void WidgetMirror::sync(const ui::Element &element)
     widget->setVisible(element.isVisible());
     widget->setGeometry(toPixels(ui::absoluteBox(element)));
     if (const auto *gauge = ui::as<ui::Gauge>(&element)) {
-        static_cast<QProgressBar *>(widget)->setValue(gaugePosition(*gauge));
+        setGaugePosition(*static_cast<QProgressBar *>(widget), gaugePosition(*gauge));
     } else if (const auto *box = ui::as<ui::TextBox>(&element)) {
         auto *edit = static_cast<QLineEdit *>(widget);
         if (edit->text() != box->text())

@@ -12,6 +12,24 @@
 
 namespace zb::desktop {
 
+namespace {
+
+// The program icon in the sizes window managers ask for, rendered once.
+// An icon made from the SVG file would load Qt's SVG icon engine and every
+// image format plugin to read it, and keep renderings of its own in four
+// sizes at the screen's ratio.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : { 16, 32, 48 }) {
+        icon.addPixmap(QPixmap::fromImage(PictureStore::instance().render(
+            QStringLiteral("icon"), Placement::of(QRect(0, 0, size, size), 1.0))));
+    }
+    return icon;
+}
+
+} // namespace
+
 WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter)
     : QWidget(nullptr)
     , m_canvas(new FormCanvas(window, enter, this))
@@ -29,7 +47,7 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter)
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     if (frame.hasIcon && PictureStore::exists(QStringLiteral("icon")))
-        setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+        setWindowIcon(programIcon());
 
     if (frame.resizable) {
         // The elements keep their places when the window is made smaller or

@@ -236,7 +236,7 @@ private slots:
             const QImage own = desktop::PictureStore::instance()
                                    .picture(static_cast<ui::Picture &>(seen).picture(),
                                        desktop::Placement::of(box, 1.0))
-                                   .toImage();
+                                   ->image();
             QRegion above;
             for (const ui::Element *other : form.elements()) {
                 if (other == &seen)
@@ -326,6 +326,117 @@ private slots:
         QTRY_VERIFY(areas.painted.contains(bottleWas));
         QVERIFY(areas.painted.contains(bottleIs));
         QVERIFY(areas.painted.contains(smokeWas));
+    }
+
+    // A paint draws only the elements that meet its region, and of the
+    // room only the part in it: what it leaves is what a whole paint draws,
+    // at fractional ratios too, where pictures reach into the pixels around
+    // their boxes.
+    void aPaintOfTheChangedPartsEndsAsAWholePaint_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("1.75") << 1.75;
+        QTest::newRow("2") << 2.0;
+    }
+
+    void aPaintOfTheChangedPartsEndsAsAWholePaint()
+    {
+        QFETCH(qreal, ratio);
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        // A paint of each rectangle on its own, as the window system asks
+        // for them; the rectangle's top-left corner lands on the offset.
+        const auto shot = [&](const QRegion &region, QImage image) {
+            for (const QRect &rect : region)
+                canvas.render(&image, rect.topLeft(), rect, QWidget::DrawChildren);
+            return image;
+        };
+        QImage blank(canvas.size() * ratio, QImage::Format_RGB32);
+        blank.setDevicePixelRatio(ratio);
+        blank.fill(Qt::magenta);
+        const QImage before = shot(canvas.rect(), blank);
+
+        QRegion changed
+            = pixelBox(form.imgFlasche) | pixelBox(form.imgRauch1) | pixelBox(form.lblSekunde);
+        form.imgFlasche.setTop(form.imgFlasche.box().top() + 1500);
+        form.imgRauch1.hide();
+        form.lblSekunde.setText("59");
+        changed |= pixelBox(form.imgFlasche) | pixelBox(form.lblSekunde);
+        QRegion area;
+        for (const QRect &rect : changed)
+            area |= rect.adjusted(-1, -1, 1, 1);
+
+        const QImage partly = shot(area, before);
+        const QImage whole = shot(canvas.rect(), blank);
+        QCOMPARE(partly.size(), whole.size());
+        const QList<QPoint> differ = differences(partly, whole, partly.rect());
+        QVERIFY2(differ.isEmpty(),
+            qPrintable(QString("%1 pixels differ, the first at %2,%3")
+                           .arg(differ.size())
+                           .arg(differ.value(0).x())
+                           .arg(differ.value(0).y())));
+    }
+
+    // The canvas holds the renderings it shows, however long the window
+    // rests; one that went out of view is the store's to let go.
+    void aPictureOutOfViewIsLetGoAndOneInViewIsKept()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        QTest::qWait(100); // the first paints of a new window settle
+        auto &store = desktop::PictureStore::instance();
+        const auto watch = [&](const ui::Picture &picture) {
+            return std::weak_ptr<const desktop::Rendering>(
+                store.picture(picture.picture(), desktop::Placement::of(pixelBox(picture), 1.0)));
+        };
+        const auto shown = watch(form.imgZigarette);
+        const auto hidden = watch(form.imgRauch1);
+        QVERIFY(!shown.expired() && !hidden.expired());
+        form.imgRauch1.hide();
+        QCoreApplication::processEvents();
+        store.letGo(std::chrono::milliseconds(0));
+        QVERIFY(!shown.expired());
+        QVERIFY(hidden.expired());
+    }
+
+    // QProgressBar repaints at once on a step it shows, and drags the
+    // canvas under it along; a level written many times in one handler
+    // is drawn once, with the next ordinary paint.
+    void aLevelChangeIsPaintedLaterAndOnce()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        QTest::qWait(100); // the first paints of a new window settle
+        auto *bar = running.frame().canvas().findChild<QProgressBar *>(form.PBarPromille.name());
+        QVERIFY(bar);
+        int paints = 0;
+        struct Count : QObject {
+            int &paints;
+            explicit Count(int &counter)
+                : paints(counter)
+            { }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } count(paints);
+        bar->installEventFilter(&count);
+        const int before = bar->value();
+        for (int step = 1; step <= 13; ++step)
+            form.PBarPromille.setValue(form.PBarPromille.minimum()
+                + (form.PBarPromille.maximum() - form.PBarPromille.minimum()) * float(step) / 13);
+        QCOMPARE(paints, 0);
+        QVERIFY(bar->value() != before);
+        QTRY_COMPARE(paints, 1);
+        QTest::qWait(50);
+        QCOMPARE(paints, 1);
     }
 };
 

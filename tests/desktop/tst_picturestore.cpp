@@ -1,11 +1,16 @@
-// The picture store's workers: whatever they are rendering when the store
+// The picture store: whatever its workers are rendering when the store
 // ends (as it does when the application object is destroyed) is waited
 // for, so that no thread paints after the fonts and the window system are
-// gone.
+// gone; a rendering stays while a window holds it and goes once nobody has
+// asked for it for a while; a large one is kept packed and draws the very
+// pixels it was rendered with.
 #include "desktop/picturestore.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTest>
+
+#include <chrono>
 
 using namespace zb;
 
@@ -48,9 +53,74 @@ private slots:
         QCOMPARE(workersRunning(), 0);
 
         // The next use makes a new store.
-        const QPixmap picture = desktop::PictureStore::instance().picture(
+        const auto picture = desktop::PictureStore::instance().picture(
             "imgFlasche", desktop::Placement::of(QRect(0, 0, 56, 51), 1.0));
-        QCOMPARE(picture.size(), QSize(56, 51));
+        QCOMPARE(picture->size(), QSize(56, 51));
+    }
+
+    // A rendering is the same object for as long as the store keeps it,
+    // and a new one once it has been let go.
+    void aRenderingGoesOnlyWhenNobodyHoldsItAndItHasRested_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("restedMs");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("held by a window") << true << 0 << true;
+        QTest::newRow("held by nobody, rested") << false << 0 << false;
+        QTest::newRow("held by nobody, asked for just now") << false << 3600000 << true;
+    }
+    void aRenderingGoesOnlyWhenNobodyHoldsItAndItHasRested()
+    {
+        QFETCH(bool, held);
+        QFETCH(int, restedMs);
+        QFETCH(bool, kept);
+        auto &store = desktop::PictureStore::instance();
+        const auto placement = desktop::Placement::of(QRect(60, 40, 85, 99), 2.0);
+        auto holder = store.picture("imgSaufen", placement);
+        const std::weak_ptr<const desktop::Rendering> watched = holder;
+        if (!held)
+            holder.reset();
+        store.letGo(std::chrono::milliseconds(restedMs));
+        const auto again = store.picture("imgSaufen", placement);
+        QCOMPARE(!watched.expired() && again == watched.lock(), kept);
+        holder.reset();
+        store.letGo(std::chrono::milliseconds(0));
+    }
+
+    void aPackedRenderingDrawsThePixelsItWasMadeFrom_data()
+    {
+        QTest::addColumn<QRect>("part");
+        const int tile = desktop::Rendering::tileSize;
+        QTest::newRow("all of it") << QRect(0, 0, 2000, 2000);
+        QTest::newRow("across four tiles") << QRect(tile - 3, tile - 5, 9, 11);
+        QTest::newRow("the ragged last tile") << QRect(700, 680, 100, 100);
+        QTest::newRow("one pixel") << QRect(2 * tile, tile + 1, 1, 1);
+        QTest::newRow("outside") << QRect(-50, -50, 40, 40);
+    }
+    void aPackedRenderingDrawsThePixelsItWasMadeFrom()
+    {
+        QFETCH(QRect, part);
+        // The room at a fractional ratio: its size is no multiple of a tile.
+        static const QImage original = desktop::PictureStore::instance().render(
+            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1.5));
+        static const desktop::Rendering rendering(original);
+        QVERIFY(rendering.isPacked());
+        QCOMPARE(rendering.size(), original.size());
+
+        QImage drawn(original.size(), original.format());
+        drawn.fill(Qt::magenta);
+        QPainter painter(&drawn);
+        rendering.draw(painter, part);
+        painter.end();
+        const QRect inside = part & original.rect();
+        const QRgb magenta = QColor(Qt::magenta).rgb();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb expected = inside.contains(x, y) ? original.pixel(x, y) : magenta;
+                if (drawn.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QString("at %1,%2").arg(x).arg(y)));
+            }
+        QCOMPARE(rendering.image(), original);
     }
 };
 

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A private X session for the benchmarks: a virtual X server of our own
+# and a window manager on it, as on a player's desktop. Run a command in
+# one:
+#   bench/xsession.sh COMMAND [ARGUMENTS...]
+# or source it and use its functions:
+#   . bench/xsession.sh
+#   start_x_session      # sets DISPLAY, xvfb_pid and wm_pid, or exits non-zero
+#   ...
+#   stop_x_session
+# XVFB_DISPLAY=:N names the display; by default the server picks a free one.
+# A display that is already taken is an error, never measured: the figures
+# would be someone else's server's.
+# Needs xvfb, openbox and x11-utils (apt-get install xvfb openbox x11-utils).
+
+x_session_work=
+xvfb_pid=
+wm_pid=
+
+x_session_fail()
+{
+    echo "xsession: $*" >&2
+    local log
+    for log in xvfb wm; do
+        [ -n "$x_session_work" ] && [ -s "$x_session_work/$log.log" ] \
+            && sed "s/^/  $log: /" "$x_session_work/$log.log" >&2
+    done
+    stop_x_session
+    exit 1
+}
+
+start_x_session()
+{
+    local tool
+    for tool in Xvfb openbox xprop xdpyinfo; do
+        command -v "$tool" >/dev/null \
+            || x_session_fail "$tool is missing (apt-get install xvfb openbox x11-utils)"
+    done
+    x_session_work=$(mktemp -d)
+    local display
+    if [ -n "${XVFB_DISPLAY:-}" ]; then
+        display=$XVFB_DISPLAY
+        local number=${display#:}
+        if [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; then
+            x_session_fail "display $display is taken; name a free one in XVFB_DISPLAY"
+        fi
+        Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$x_session_work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+    else
+        exec {x_session_fd}>"$x_session_work/display"
+        Xvfb -displayfd "$x_session_fd" -screen 0 1280x1024x24 -nolisten tcp \
+            >"$x_session_work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        exec {x_session_fd}>&-
+        local _
+        for _ in $(seq 100); do
+            [ -s "$x_session_work/display" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -s "$x_session_work/display" ] || x_session_fail "Xvfb did not start"
+        display=:$(tr -d '\n' <"$x_session_work/display")
+    fi
+    local answered=false _
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || x_session_fail "Xvfb on $display ended at start"
+        if DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
+            answered=true
+            break
+        fi
+        sleep 0.1
+    done
+    $answered || x_session_fail "Xvfb on $display does not answer"
+    # The server that answers must be the one started here: the lock file
+    # of the display names its process.
+    local owner
+    owner=$(tr -d ' \n' <"/tmp/.X${display#:}-lock" 2>/dev/null || true)
+    [ "$owner" = "$xvfb_pid" ] || x_session_fail "display $display belongs to process $owner, not to ours"
+    export DISPLAY=$display
+
+    openbox --sm-disable >"$x_session_work/wm.log" 2>&1 &
+    wm_pid=$!
+    local running=false
+    for _ in $(seq 100); do
+        kill -0 "$wm_pid" 2>/dev/null || x_session_fail "openbox ended at start"
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            running=true
+            break
+        fi
+        sleep 0.1
+    done
+    $running || x_session_fail "openbox did not take over the display"
+}
+
+# The name the running window manager gives itself.
+x_session_wm_name()
+{
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $NF}')
+    xprop -id "$check" _NET_WM_NAME | sed -n 's/.*= "\(.*\)"/\1/p'
+}
+
+stop_x_session()
+{
+    local pid
+    for pid in $wm_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    wm_pid=
+    xvfb_pid=
+    [ -n "$x_session_work" ] && rm -rf "$x_session_work"
+    x_session_work=
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGUMENTS...]" >&2; exit 2; }
+    trap stop_x_session EXIT
+    start_x_session
+    echo "xsession: display $DISPLAY, window manager $(x_session_wm_name)" >&2
+    "$@"
+fi
