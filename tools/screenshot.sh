@@ -7,6 +7,7 @@
 # XVFB_DISPLAY=:N picks the display number; by default Xvfb chooses a free one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib/xvfb.sh
 game=$(realpath "${1:-build/src/desktop/zechbold}")
 out=$(realpath -m "${2:-docs/screenshot.png}")
 for tool in Xvfb xdotool import; do
@@ -23,18 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -n "${XVFB_DISPLAY:-}" ]; then
-    display=$XVFB_DISPLAY
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-else
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    display=:$(cat "$work/display")
-fi
+start_xvfb "$work" 1024x768
 for _ in $(seq 100); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A pet of an hour and a bit, well looked after: stat.sav holds the age

@@ -10,6 +10,7 @@
 # X display; by default Xvfb chooses a free one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib/xvfb.sh
 game=$(realpath "${1:-build/src/desktop/zechbold}")
 rounds=${2:-1}
 for tool in Xvfb weston xdotool import convert; do
@@ -26,18 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -n "${XVFB_DISPLAY:-}" ]; then
-    display=$XVFB_DISPLAY
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-else
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    display=:$(cat "$work/display")
-fi
+start_xvfb "$work"
 export DISPLAY=$display
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 

@@ -14,6 +14,7 @@
 # chooses a free one. Exit code 0 when every check passes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib/xvfb.sh"
 game=$(realpath "${1:?usage: $0 GAME-BINARY OUTPUT-DIR [--sleep]}")
 out=$(realpath -m "${2:?usage: $0 GAME-BINARY OUTPUT-DIR [--sleep]}")
 shift 2
@@ -40,18 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -n "${XVFB_DISPLAY:-}" ]; then
-    display=$XVFB_DISPLAY
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-else
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    display=:$(cat "$work/display")
-fi
+start_xvfb "$work"
 export DISPLAY=$display
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
