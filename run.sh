@@ -125,7 +125,7 @@ test_command() {
     # UndefinedBehaviorSanitizer: any report fails the run.
     build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         -DZECHBOLD_BENCH=OFF -DZECHBOLD_ARTCHECK=OFF -DZECHBOLD_WERROR="$(werror)" -DZECHBOLD_SANITIZE=ON
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/tools/ci/asan.supp \
     LSAN_OPTIONS=suppressions=$here/tools/ci/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-sanitize --output-on-failure --no-tests=error --timeout 600

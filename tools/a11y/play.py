@@ -201,7 +201,9 @@ def start(saves=None):
             out.write(b'"%s"\r\n' % name.encode())
         with open(os.path.join(DATA, "stat.sav"), "wb") as out:
             out.write(status.encode())
-    return subprocess.Popen([GAME], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # What the game says (a sanitizer's report, say) is kept beside the dumps.
+    with open(os.path.join(OUT, "game.log"), "ab") as log:
+        return subprocess.Popen([GAME], stdout=log, stderr=subprocess.STDOUT)
 
 
 def menu(*moves):
@@ -221,6 +223,8 @@ def finish(game):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    if os.path.exists(os.path.join(OUT, "game.log")):
+        os.remove(os.path.join(OUT, "game.log"))
 
     print("born, drinks, smokes, vomits, saves and quits, with the keys alone")
     game = start()
