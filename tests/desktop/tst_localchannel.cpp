@@ -12,9 +12,11 @@
 #include <cstring>
 #include <future>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 using namespace zb;
 
@@ -31,6 +33,18 @@ bool askWhileAnswering(const QString &name, int waitMs)
     return asked.get();
 }
 
+// Where a channel listens: a socket in the temporary folder, or on Windows
+// a named pipe, which has a name only.
+QString channelIn(const QTemporaryDir &dir)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("zechbold-test-") + QFileInfo(dir.path()).fileName();
+#else
+    return dir.filePath("zechbold-test");
+#endif
+}
+
+#ifdef Q_OS_UNIX
 sockaddr_un addressOf(const QString &path)
 {
     sockaddr_un address {};
@@ -51,6 +65,7 @@ int connectTo(const QString &path)
     }
     return fd;
 }
+#endif
 
 } // namespace
 
@@ -60,7 +75,7 @@ private slots:
     void aLaterStartIsAnsweredOnceTheGameHasComeToTheFront()
     {
         QTemporaryDir dir;
-        const QString name = dir.filePath("zechbold-test");
+        const QString name = channelIn(dir);
         int shown = 0;
         desktop::LocalListener listener([&shown] { ++shown; });
         QString error;
@@ -74,7 +89,7 @@ private slots:
     void nobodyListeningMeansNoAnswer()
     {
         QTemporaryDir dir;
-        QVERIFY(!askWhileAnswering(dir.filePath("zechbold-test"), 200));
+        QVERIFY(!askWhileAnswering(channelIn(dir), 200));
     }
 
     // Whatever sends something else, or more than a request without its
@@ -87,9 +102,12 @@ private slots:
     }
     void aConnectionThatIsNoLaterStartIsDropped()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("The raw connection is made with a Unix socket.");
+#else
         QFETCH(QByteArray, sent);
         QTemporaryDir dir;
-        const QString name = dir.filePath("zechbold-test");
+        const QString name = channelIn(dir);
         int shown = 0;
         desktop::LocalListener listener([&shown] { ++shown; });
         QString error;
@@ -106,13 +124,17 @@ private slots:
         QVERIFY(closed.get());
         ::close(fd);
         QCOMPARE(shown, 0);
+#endif
     }
 
     // A killed copy leaves its socket behind, and nobody listens there.
     void aSocketLeftByAKilledCopyIsTakenOver()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("Only a Unix socket stays behind in the file system.");
+#else
         QTemporaryDir dir;
-        const QString name = dir.filePath("zechbold-test");
+        const QString name = channelIn(dir);
         const sockaddr_un address = addressOf(name);
         const int killed = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QCOMPARE(::bind(killed, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
@@ -130,6 +152,7 @@ private slots:
         }
         // A copy that ends cleans up after itself.
         QVERIFY(!QFileInfo::exists(name));
+#endif
     }
 };
 

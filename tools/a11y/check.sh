@@ -60,6 +60,11 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# In a sanitizer build, leaks are traced through every frame, so that the
+# suppressions can tell Qt's own apart (tools/ci/lsan.supp).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+fi
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 /usr/bin/python3 "$here/play.py" "$game" "$out" "$@"
