@@ -172,8 +172,17 @@ private slots:
         int fromA = 0;
         for (int i = 0; i < kills; ++i) {
             QProcess saver;
-            saver.start(QStringLiteral(SAVER_PROGRAM), { saves.directory(), "1000" });
-            QVERIFY(saver.waitForStarted());
+            // Wine now and then fails to start a process right after it
+            // killed the last one; this test is about the kill, so a start
+            // that fails is tried again.
+            const auto start = [&] {
+                saver.start(QStringLiteral(SAVER_PROGRAM), { saves.directory(), "1000" });
+                return saver.waitForStarted();
+            };
+            bool started = start();
+            for (int retry = 0; !started && retry < 2; ++retry)
+                started = start();
+            QVERIFY2(started, qPrintable(saver.errorString()));
             QVERIFY2(saver.waitForReadyRead(10000), saver.readAllStandardError().constData());
             QThread::usleep(random.bounded(3000));
             saver.kill();
