@@ -206,8 +206,17 @@ def start(saves=None):
         return subprocess.Popen([GAME], stdout=log, stderr=subprocess.STDOUT)
 
 
+def active(caption):
+    top = window(caption)
+    return top is not None and top.getState().contains(pyatspi.STATE_ACTIVE)
+
+
 def menu(*moves):
-    """Opens the menu bar with Alt and walks it: the player's only way there."""
+    """Opens the menu bar with Alt and walks it: the player's only way there.
+    The main window takes the keys only once a closed dialog has handed the
+    keyboard back; before that, Alt would go nowhere and the arrows and
+    Return would move along and press the icons."""
+    wait_for("the main window to take the keys", lambda: active(MAIN), 5)
     keys("alt", *moves)
 
 
