@@ -74,17 +74,11 @@ public:
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
     {
-        const auto &all = children();
-        if (index < 0 || index >= int(all.size()))
-            return nullptr;
-        return m_canvas->accessibility().interfaceOf(*all[size_t(index)]);
+        return m_canvas->accessibility().childOf(&m_element, index);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return m_canvas->accessibility().indexAmongChildrenOf(&m_element, child);
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -191,17 +185,11 @@ public:
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
     {
-        const auto &all = children();
-        if (index < 0 || index >= int(all.size()))
-            return nullptr;
-        return canvas()->accessibility().interfaceOf(*all[size_t(index)]);
+        return canvas()->accessibility().childOf(nullptr, index);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return canvas()->accessibility().indexAmongChildrenOf(nullptr, child);
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -343,6 +331,24 @@ const std::vector<const ui::Element *> &CanvasAccessibility::childrenOf(
     static const std::vector<const ui::Element *> none;
     const auto found = m_children.constFind(panel);
     return found == m_children.cend() ? none : *found;
+}
+
+QAccessibleInterface *CanvasAccessibility::childOf(const ui::Element *panel, int index)
+{
+    const auto &all = childrenOf(panel);
+    if (index < 0 || index >= int(all.size()))
+        return nullptr;
+    return interfaceOf(*all[size_t(index)]);
+}
+
+int CanvasAccessibility::indexAmongChildrenOf(
+    const ui::Element *panel, const QAccessibleInterface *child)
+{
+    const auto &all = childrenOf(panel);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (interfaceOf(*all[i]) == child)
+            return int(i);
+    return -1;
 }
 
 QAccessibleInterface *CanvasAccessibility::interfaceOf(const ui::Element &element)

@@ -35,6 +35,10 @@ public:
     // The told elements on the window (panel null) or in a panel, top to
     // bottom and left to right as the window was designed.
     const std::vector<const ui::Element *> &childrenOf(const ui::Element *panel) const;
+    // The interface of one of them by its place, or null; and the place of
+    // an interface among them, or -1.
+    QAccessibleInterface *childOf(const ui::Element *panel, int index);
+    int indexAmongChildrenOf(const ui::Element *panel, const QAccessibleInterface *child);
     // The interface of a told element: a widget's is Qt's, a painted
     // element's is made here.
     QAccessibleInterface *interfaceOf(const ui::Element &element);
