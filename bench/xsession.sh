@@ -71,11 +71,16 @@ start_x_session()
         sleep 0.1
     done
     $answered || x_session_fail "Xvfb on $display does not answer"
-    # The server that answers must be the one started here: the lock file
-    # of the display names its process.
-    local owner
-    owner=$(tr -d ' \n' <"/tmp/.X${display#:}-lock" 2>/dev/null || true)
-    [ "$owner" = "$xvfb_pid" ] || x_session_fail "display $display belongs to process $owner, not to ours"
+    # The server that answers must be the one started here. A server that
+    # picks its own display writes the number to us only once it holds it
+    # (and then writes no lock file); on a named display, the lock file
+    # names the process that holds it.
+    if [ -n "${XVFB_DISPLAY:-}" ]; then
+        local owner
+        owner=$(tr -d ' \n' <"/tmp/.X${display#:}-lock" 2>/dev/null || true)
+        [ "$owner" = "$xvfb_pid" ] \
+            || x_session_fail "display $display belongs to process ${owner:-unknown}, not to ours"
+    fi
     export DISPLAY=$display
 
     openbox --sm-disable >"$x_session_work/wm.log" 2>&1 &
