@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+#include <zlib.h>
+
 #ifdef Q_OS_LINUX
 #include <pthread.h>
 #endif
@@ -90,21 +92,80 @@ bool isOpaque(const QImage &image)
     return true;
 }
 
+// Packs the tiles of one rendering, each into a zlib stream of its own. One
+// compressor serves all the tiles, reset between them: setting one up per
+// tile (as qCompress does) allocates and clears a quarter of a megabyte of
+// state for each 4 KiB tile, which made packing the room at twice the
+// density take longer than rendering it. A tile fits in a window of 4 KiB.
+class TilePacker {
+public:
+    TilePacker()
+    {
+        // The fastest level: the artwork's flat colours pack some twenty
+        // to one all the same.
+        m_ready = deflateInit2(&m_stream, 1, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~TilePacker()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    TilePacker(const TilePacker &) = delete;
+    TilePacker &operator=(const TilePacker &) = delete;
+
+    bool isReady() const { return m_ready; }
+
+    // The packed bytes, or an empty array if zlib failed.
+    QByteArray pack(const QByteArray &raw)
+    {
+        if (deflateReset(&m_stream) != Z_OK)
+            return {};
+        QByteArray packed(qsizetype(deflateBound(&m_stream, uLong(raw.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
+        m_stream.avail_in = uInt(raw.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+        m_stream.avail_out = uInt(packed.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return {};
+        packed.resize(packed.size() - qsizetype(m_stream.avail_out));
+        packed.squeeze();
+        return packed;
+    }
+
+private:
+    z_stream m_stream {};
+    bool m_ready = false;
+};
+
+// Unpacks a tile into `raw`, which has the tile's size. False if the bytes
+// are not what pack made.
+bool unpackTile(const QByteArray &packed, QByteArray &raw)
+{
+    uLongf size = uLongf(raw.size());
+    return uncompress(reinterpret_cast<Bytef *>(raw.data()), &size,
+               reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()))
+        == Z_OK
+        && size == uLongf(raw.size());
+}
+
 } // namespace
 
 Rendering::Rendering(QImage image)
     : m_size(image.size())
     , m_format(image.format())
+    , m_pixelBytes(image.depth() / 8)
     , m_unpacked(unpackedTilesKept)
 {
-    if (image.sizeInBytes() < packedFrom) {
+    TilePacker packer;
+    if (image.sizeInBytes() < packedFrom || !packer.isReady()) {
         m_pixels = std::move(image);
         return;
     }
     m_columns = (m_size.width() + tileSize - 1) / tileSize;
     const int rows = (m_size.height() + tileSize - 1) / tileSize;
-    m_tiles.reserve(size_t(m_columns) * size_t(rows));
-    const int pixelBytes = image.depth() / 8;
+    std::vector<QByteArray> tiles;
+    tiles.reserve(size_t(m_columns) * size_t(rows));
+    const int pixelBytes = m_pixelBytes;
     QByteArray raw;
     for (int index = 0; index < m_columns * rows; ++index) {
         const QRect rect = tileRect(index);
@@ -114,13 +175,16 @@ Rendering::Rendering(QImage image)
             std::memcpy(raw.data() + y * lineBytes,
                 image.constScanLine(rect.top() + y) + qsizetype(rect.left()) * pixelBytes,
                 size_t(lineBytes));
-        // The fastest level: the artwork's flat colours pack some twenty
-        // to one all the same.
-        QByteArray packed = qCompress(raw, 1);
-        // qCompress leaves room for the worst case behind the data.
-        packed.squeeze();
-        m_tiles.push_back(std::move(packed));
+        QByteArray packed = packer.pack(raw);
+        if (packed.isEmpty()) {
+            // Kept as it is rather than lost.
+            m_columns = 0;
+            m_pixels = std::move(image);
+            return;
+        }
+        tiles.push_back(std::move(packed));
     }
+    m_tiles = std::move(tiles);
 }
 
 QRect Rendering::tileRect(int index) const
@@ -135,9 +199,13 @@ const QImage &Rendering::tile(int index) const
     if (const Unpacked *kept = m_unpacked.object(index))
         return kept->image;
     auto *unpacked = new Unpacked;
-    unpacked->bytes = qUncompress(m_tiles[size_t(index)]);
     const QRect rect = tileRect(index);
-    const qsizetype lineBytes = unpacked->bytes.size() / rect.height();
+    const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
+    unpacked->bytes = QByteArray(lineBytes * rect.height(), Qt::Uninitialized);
+    // What pack made unpacks; should memory have failed, the tile shows
+    // nothing rather than garbage.
+    if (!unpackTile(m_tiles[size_t(index)], unpacked->bytes))
+        unpacked->bytes.fill(0);
     unpacked->image = QImage(reinterpret_cast<const uchar *>(unpacked->bytes.constData()),
         rect.width(), rect.height(), lineBytes, m_format);
     m_unpacked.insert(index, unpacked);

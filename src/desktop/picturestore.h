@@ -63,6 +63,7 @@ private:
 
     QSize m_size;
     QImage::Format m_format = QImage::Format_Invalid;
+    int m_pixelBytes = 0;
     QImage m_pixels; // a small rendering as it is
     int m_columns = 0;
     std::vector<QByteArray> m_tiles; // a large one packed, row by row
