@@ -44,11 +44,11 @@ start_x_session()
         if [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; then
             x_session_fail "display $display is taken; name a free one in XVFB_DISPLAY"
         fi
-        Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$x_session_work/xvfb.log" 2>&1 &
+        Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$x_session_work/xvfb.log" 2>&1 &
         xvfb_pid=$!
     else
         exec {x_session_fd}>"$x_session_work/display"
-        Xvfb -displayfd "$x_session_fd" -screen 0 1280x1024x24 -nolisten tcp \
+        Xvfb -displayfd "$x_session_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset \
             >"$x_session_work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         exec {x_session_fd}>&-

@@ -7,11 +7,11 @@ start_xvfb() {
     local work=$1 screen=${2:-1280x1024}x24
     if [ -n "${XVFB_DISPLAY:-}" ]; then
         display=$XVFB_DISPLAY
-        Xvfb "$display" -screen 0 "$screen" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb "$display" -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         pids+=($!)
     else
         exec 3>"$work/display"
-        Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         pids+=($!)
         exec 3>&-
         for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

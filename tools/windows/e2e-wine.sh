@@ -52,7 +52,7 @@ for n in ${ZECHBOLD_DISPLAYS:-41 42 43 44 45 46 47 48 49}; do
     fi
 done
 [ -n "${DISPLAY:-}" ] || fail "no free X display"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
