@@ -137,16 +137,38 @@ private:
     bool m_ready = false;
 };
 
-// Unpacks a tile into `raw`, which has the tile's size. False if the bytes
-// are not what pack made.
-bool unpackTile(const QByteArray &packed, QByteArray &raw)
-{
-    uLongf size = uLongf(raw.size());
-    return uncompress(reinterpret_cast<Bytef *>(raw.data()), &size,
-               reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()))
-        == Z_OK
-        && size == uLongf(raw.size());
-}
+// Unpacks tiles, one stream for all the tiles of a paint.
+class TileUnpacker {
+public:
+    TileUnpacker() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    ~TileUnpacker()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    TileUnpacker(const TileUnpacker &) = delete;
+    TileUnpacker &operator=(const TileUnpacker &) = delete;
+
+    // Unpacks a tile into `raw`, which has the tile's size. What pack made
+    // unpacks; should memory have failed, the tile shows nothing rather
+    // than garbage.
+    void unpack(const QByteArray &packed, QByteArray &raw)
+    {
+        if (m_ready && inflateReset(&m_stream) == Z_OK) {
+            m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+            m_stream.avail_in = uInt(packed.size());
+            m_stream.next_out = reinterpret_cast<Bytef *>(raw.data());
+            m_stream.avail_out = uInt(raw.size());
+            if (inflate(&m_stream, Z_FINISH) == Z_STREAM_END && m_stream.avail_out == 0)
+                return;
+        }
+        raw.fill(0);
+    }
+
+private:
+    z_stream m_stream {};
+    bool m_ready = false;
+};
 
 } // namespace
 
@@ -194,34 +216,16 @@ QRect Rendering::tileRect(int index) const
         & whole;
 }
 
-const QImage &Rendering::tile(int index) const
-{
-    if (const Unpacked *kept = m_unpacked.object(index))
-        return kept->image;
-    auto *unpacked = new Unpacked;
-    const QRect rect = tileRect(index);
-    const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
-    unpacked->bytes = QByteArray(lineBytes * rect.height(), Qt::Uninitialized);
-    // What pack made unpacks; should memory have failed, the tile shows
-    // nothing rather than garbage.
-    if (!unpackTile(m_tiles[size_t(index)], unpacked->bytes))
-        unpacked->bytes.fill(0);
-    unpacked->image = QImage(reinterpret_cast<const uchar *>(unpacked->bytes.constData()),
-        rect.width(), rect.height(), lineBytes, m_format);
-    m_unpacked.insert(index, unpacked);
-    return unpacked->image;
-}
-
 void Rendering::draw(QPainter &painter, const QRect &part) const
 {
     const QRect wanted = part & QRect(QPoint(0, 0), m_size);
     if (wanted.isEmpty())
         return;
+    // In bands no taller than a tile: the raster engine spreads an image of
+    // a hundred rows or more over Qt's thread pool, whose workers would
+    // then wake for every smoke frame at twice the density, for a few
+    // microseconds of work.
     if (!isPacked()) {
-        // In bands no taller than a tile, as a packed one is drawn: the
-        // raster engine spreads an image of a hundred rows or more over
-        // Qt's thread pool, whose workers would then wake for every smoke
-        // frame at twice the density, for a few microseconds of work.
         for (int top = wanted.top(); top <= wanted.bottom(); top += tileSize) {
             const QRect band(
                 wanted.left(), top, wanted.width(), std::min(tileSize, wanted.bottom() + 1 - top));
@@ -229,15 +233,40 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
         }
         return;
     }
+    // A packed one is unpacked a row of tiles at a time into one band,
+    // which is drawn at once. A small part, such as the clock or the edges
+    // of the smoke, comes back with every tick: its tiles stay unpacked. A
+    // large one would only push them out.
     const int firstColumn = wanted.left() / tileSize, lastColumn = wanted.right() / tileSize;
     const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
+    const bool keep
+        = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept / 4;
+    TileUnpacker unpacker;
+    QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
+    QByteArray fresh;
     for (int row = firstRow; row <= lastRow; ++row) {
+        const QRect rowPart = QRect(0, row * tileSize, m_size.width(), tileSize) & wanted;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const int index = row * m_columns + column;
             const QRect rect = tileRect(index);
-            const QRect drawn = rect & wanted;
-            painter.drawImage(drawn.topLeft(), tile(index), drawn.translated(-rect.topLeft()));
+            const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
+            const QByteArray *pixels = m_unpacked.object(index);
+            if (!pixels) {
+                fresh = QByteArray(lineBytes * rect.height(), Qt::Uninitialized);
+                unpacker.unpack(m_tiles[size_t(index)], fresh);
+                if (keep)
+                    m_unpacked.insert(index, new QByteArray(fresh));
+                pixels = &fresh;
+            }
+            const QRect drawn = rect & rowPart;
+            const qsizetype from = qsizetype(drawn.left() - rect.left()) * m_pixelBytes;
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+                std::memcpy(band.scanLine(y - rowPart.top())
+                        + qsizetype(drawn.left() - wanted.left()) * m_pixelBytes,
+                    pixels->constData() + (y - rect.top()) * lineBytes + from,
+                    size_t(drawn.width() * m_pixelBytes));
         }
+        painter.drawImage(rowPart.topLeft(), band, QRect(QPoint(0, 0), rowPart.size()));
     }
 }
 

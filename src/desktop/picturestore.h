@@ -35,9 +35,9 @@ struct Placement {
 
 // One picture rendered for one placement, as the store keeps it. A large
 // one (the room, a close-up) is packed: its pixels compressed in small
-// square tiles, of which the ones drawn lately are kept unpacked. The room
-// at twice the density takes 3.7 MiB as pixels and about 0.2 MiB packed,
-// and a paint unpacks only the few tiles it repaints.
+// square tiles, of which the ones drawn lately in small parts are kept
+// unpacked. The room at twice the density takes 3.7 MiB as pixels and about
+// 0.2 MiB packed, and a paint unpacks only the tiles it repaints.
 class Rendering {
 public:
     explicit Rendering(QImage image);
@@ -54,12 +54,7 @@ public:
     static constexpr int tileSize = 32;
 
 private:
-    struct Unpacked {
-        QByteArray bytes;
-        QImage image; // over bytes
-    };
     QRect tileRect(int index) const;
-    const QImage &tile(int index) const;
 
     QSize m_size;
     QImage::Format m_format = QImage::Format_Invalid;
@@ -67,7 +62,8 @@ private:
     QImage m_pixels; // a small rendering as it is
     int m_columns = 0;
     std::vector<QByteArray> m_tiles; // a large one packed, row by row
-    mutable QCache<int, Unpacked> m_unpacked;
+    // The pixels of tiles drawn lately in small parts.
+    mutable QCache<int, QByteArray> m_unpacked;
 };
 
 // Renders the artwork. Every picture is an SVG in the resources under

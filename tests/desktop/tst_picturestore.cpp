@@ -95,6 +95,8 @@ private slots:
         QTest::newRow("across four tiles") << QRect(tile - 3, tile - 5, 9, 11);
         QTest::newRow("the ragged last tile") << QRect(700, 680, 100, 100);
         QTest::newRow("one pixel") << QRect(2 * tile, tile + 1, 1, 1);
+        // Partly over the tiles the small parts above left unpacked.
+        QTest::newRow("a wide band from the side") << QRect(5, tile - 8, 400, 20);
         QTest::newRow("outside") << QRect(-50, -50, 40, 40);
     }
     void aPackedRenderingDrawsThePixelsItWasMadeFrom()
