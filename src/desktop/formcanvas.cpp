@@ -49,7 +49,6 @@ FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, !window.backgroundPicture().isEmpty());
     window.setView(this);
-    prefetchPictures();
     for (const ui::Element *element : window.elements()) {
         if (!WidgetMirror::isWidget(element->kind()))
             m_onScreen.insert(element, lookOf(*element));
@@ -81,17 +80,17 @@ FormCanvas::Look FormCanvas::lookOf(const ui::Element &element)
     return look;
 }
 
-void FormCanvas::prefetchPictures()
+void FormCanvas::prefetchPictures(const ui::Window &window, qreal devicePixelRatio)
 {
     std::vector<PictureStore::Request> shown;
-    if (const QString background = m_window->backgroundPicture(); !background.isEmpty())
+    if (const QString background = window.backgroundPicture(); !background.isEmpty())
         shown.push_back({ background, QRect(QPoint(0, 0), artwork::backgroundSize) });
-    for (const ui::Element *element : m_window->elements()) {
+    for (const ui::Element *element : window.elements()) {
         const auto *picture = ui::as<ui::Picture>(element);
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
             shown.push_back({ picture->picture(), toPixels(ui::absoluteBox(*picture)) });
     }
-    PictureStore::instance().prefetch(shown, devicePixelRatioF());
+    PictureStore::instance().prefetch(shown, devicePixelRatio);
 }
 
 void FormCanvas::elementChanged(const ui::Element &element)

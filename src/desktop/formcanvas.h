@@ -36,6 +36,11 @@ public:
     void elementChanged(const ui::Element &element) override;
     QSize measureText(const ui::Label &label) const override;
 
+    // Starts rendering the pictures a window shows on a worker, for a
+    // canvas about to be made for it on a screen of this ratio, so that
+    // they are ready by its first paint.
+    static void prefetchPictures(const ui::Window &window, qreal devicePixelRatio);
+
     // How many paint events have run; the benchmarks read it.
     int paintCount() const { return m_paintCount; }
 
@@ -84,7 +89,6 @@ private:
     };
     LabelText &textOf(const ui::Label &label) const;
 
-    void prefetchPictures();
     void repaintChanged();
     void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
     void paintLabel(QPainter &painter, const ui::Label &label, const QRect &box);

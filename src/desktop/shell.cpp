@@ -3,8 +3,9 @@
 #include "accessibility.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace zb::desktop {
 
@@ -76,6 +77,10 @@ void Shell::afterEvent()
 
 void Shell::windowOpened(ui::Window &window)
 {
+    // The pictures are rendered on a worker while the window's widgets are
+    // made, which takes as long. A window opens on the primary screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    FormCanvas::prefetchPictures(window, screen ? screen->devicePixelRatio() : 1.0);
     auto *frame
         = new WindowFrame(window, [this](const std::function<void()> &handler) { enter(handler); });
     frame->onCloseControl = [this, &window] {
