@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# A private X session for the benchmarks: a virtual X server of our own
-# and a window manager on it, as on a player's desktop. Run a command in
+# A private X session for the benchmarks: a virtual X server of our own,
+# a window manager on it and a session message bus, as on a player's
+# desktop. Run a command in
 # one:
 #   bench/xsession.sh COMMAND [ARGUMENTS...]
 # or source it and use its functions:
 #   . bench/xsession.sh
-#   start_x_session      # sets DISPLAY, xvfb_pid and wm_pid, or exits non-zero
+#   start_x_session      # sets DISPLAY, DBUS_SESSION_BUS_ADDRESS, xvfb_pid, wm_pid
+#                        # and bus_pid, or exits non-zero
 #   ...
 #   stop_x_session
 # XVFB_DISPLAY=:N names the display; by default the server picks a free one.
 # A display that is already taken is an error, never measured: the figures
 # would be someone else's server's.
-# Needs xvfb, openbox and x11-utils (apt-get install xvfb openbox x11-utils).
+# Needs xvfb, openbox, x11-utils and dbus (apt-get install xvfb openbox
+# x11-utils dbus).
 
 x_session_work=
 xvfb_pid=
 wm_pid=
+bus_pid=
 
 x_session_fail()
 {
     echo "xsession: $*" >&2
     local log
-    for log in xvfb wm; do
+    for log in xvfb wm bus; do
         [ -n "$x_session_work" ] && [ -s "$x_session_work/$log.log" ] \
             && sed "s/^/  $log: /" "$x_session_work/$log.log" >&2
     done
@@ -32,11 +36,27 @@ x_session_fail()
 start_x_session()
 {
     local tool
-    for tool in Xvfb openbox xprop xdpyinfo; do
+    for tool in Xvfb openbox xprop xdpyinfo dbus-daemon; do
         command -v "$tool" >/dev/null \
-            || x_session_fail "$tool is missing (apt-get install xvfb openbox x11-utils)"
+            || x_session_fail "$tool is missing (apt-get install xvfb openbox x11-utils dbus)"
     done
     x_session_work=$(mktemp -d)
+    # A desktop session has a message bus. Without one, each Qt program
+    # starts a bus of its own through dbus-launch when it first looks for
+    # it, and waits for it: tens of milliseconds that no player's start
+    # has.
+    dbus-daemon --session --nofork --print-address=3 3>"$x_session_work/bus" \
+        >"$x_session_work/bus.log" 2>&1 &
+    bus_pid=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$x_session_work/bus" ] && break
+        kill -0 "$bus_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$x_session_work/bus" ] || x_session_fail "the session's message bus did not start"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$x_session_work/bus")
     local display
     if [ -n "${XVFB_DISPLAY:-}" ]; then
         display=$XVFB_DISPLAY
@@ -52,7 +72,6 @@ start_x_session()
             >"$x_session_work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         exec {x_session_fd}>&-
-        local _
         for _ in $(seq 100); do
             [ -s "$x_session_work/display" ] && break
             kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -61,7 +80,7 @@ start_x_session()
         [ -s "$x_session_work/display" ] || x_session_fail "Xvfb did not start"
         display=:$(tr -d '\n' <"$x_session_work/display")
     fi
-    local answered=false _
+    local answered=false
     for _ in $(seq 100); do
         kill -0 "$xvfb_pid" 2>/dev/null || x_session_fail "Xvfb on $display ended at start"
         if DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
@@ -108,12 +127,13 @@ x_session_wm_name()
 stop_x_session()
 {
     local pid
-    for pid in $wm_pid $xvfb_pid; do
+    for pid in $wm_pid $xvfb_pid $bus_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     wm_pid=
     xvfb_pid=
+    bus_pid=
     [ -n "$x_session_work" ] && rm -rf "$x_session_work"
     x_session_work=
 }
