@@ -6,20 +6,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zb::desktop {
 
 namespace {
 
-// Gauges hold single-precision levels; the bar shows them in fine steps.
-constexpr int gaugeSteps = 10000;
+// A bar has a step for each pixel of its width: the style draws its fill
+// to whole pixels, so a level change too small to show (a decay of a tenth
+// of a percent) does not paint the bar again.
+int gaugeSteps(const QProgressBar &bar)
+{
+    return std::max(1, bar.width());
+}
 
-int gaugePosition(const ui::Gauge &gauge)
+int gaugePosition(const ui::Gauge &gauge, int steps)
 {
     const double span = double(gauge.maximum()) - double(gauge.minimum());
     const double share = span > 0 ? (double(gauge.value()) - double(gauge.minimum())) / span : 0;
-    return static_cast<int>(std::lround(share * gaugeSteps));
+    return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * steps));
 }
 
 // QProgressBar repaints itself at once whenever a step shows, and the
@@ -75,7 +81,6 @@ QWidget *WidgetMirror::create(ui::Element &element)
 {
     if (ui::as<ui::Gauge>(&element)) {
         auto *bar = new QProgressBar(&m_canvas);
-        bar->setRange(0, gaugeSteps);
         bar->setTextVisible(false);
         return bar;
     }
@@ -116,7 +121,11 @@ void WidgetMirror::sync(const ui::Element &element)
     widget->setVisible(element.isVisible());
     widget->setGeometry(toPixels(ui::absoluteBox(element)));
     if (const auto *gauge = ui::as<ui::Gauge>(&element)) {
-        setGaugePosition(*static_cast<QProgressBar *>(widget), gaugePosition(*gauge));
+        auto *bar = static_cast<QProgressBar *>(widget);
+        const int steps = gaugeSteps(*bar);
+        if (bar->maximum() != steps)
+            bar->setRange(0, steps);
+        setGaugePosition(*bar, gaugePosition(*gauge, steps));
     } else if (const auto *box = ui::as<ui::TextBox>(&element)) {
         auto *edit = static_cast<QLineEdit *>(widget);
         if (edit->text() != box->text())

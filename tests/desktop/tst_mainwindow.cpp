@@ -58,6 +58,17 @@ struct PaintedAreas : QObject {
     QRegion painted;
 };
 
+// Counts the paint events a widget gets.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -415,28 +426,38 @@ private slots:
         QTest::qWait(100); // the first paints of a new window settle
         auto *bar = running.frame().canvas().findChild<QProgressBar *>(form.PBarPromille.name());
         QVERIFY(bar);
-        int paints = 0;
-        struct Count : QObject {
-            int &paints;
-            explicit Count(int &counter)
-                : paints(counter)
-            { }
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } count(paints);
-        bar->installEventFilter(&count);
+        PaintCount count(*bar);
         const int before = bar->value();
         for (int step = 1; step <= 13; ++step)
             form.PBarPromille.setValue(form.PBarPromille.minimum()
                 + (form.PBarPromille.maximum() - form.PBarPromille.minimum()) * float(step) / 13);
-        QCOMPARE(paints, 0);
+        QCOMPARE(count.paints, 0);
         QVERIFY(bar->value() != before);
-        QTRY_COMPARE(paints, 1);
+        QTRY_COMPARE(count.paints, 1);
         QTest::qWait(50);
-        QCOMPARE(paints, 1);
+        QCOMPARE(count.paints, 1);
+    }
+
+    // The once-a-minute decays of nicotine and hunger move their bars by a
+    // fraction of a pixel; painting them again would show the same pixels.
+    void aLevelChangeTooSmallToShowPaintsNothing()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        QTest::qWait(100);
+        auto *bar = running.frame().canvas().findChild<QProgressBar *>(form.PBarNikotin.name());
+        QVERIFY(bar);
+        form.PBarNikotin.setValue(40);
+        QTest::qWait(50);
+        const QImage shown = bar->grab().toImage(); // grabbing paints too
+        PaintCount count(*bar);
+        form.PBarNikotin.setValue(39.9f);
+        QTest::qWait(50);
+        QCOMPARE(count.paints, 0);
+        form.PBarNikotin.setValue(30);
+        QTRY_COMPARE(count.paints, 1);
+        QVERIFY(bar->grab().toImage() != shown);
     }
 };
 
