@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <zlib.h>
@@ -241,7 +242,7 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
     const bool keep
         = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept / 4;
-    TileUnpacker unpacker;
+    std::optional<TileUnpacker> unpacker; // made when a tile is not kept
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
     QByteArray fresh;
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -253,7 +254,9 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
             const QByteArray *pixels = m_unpacked.object(index);
             if (!pixels) {
                 fresh = QByteArray(lineBytes * rect.height(), Qt::Uninitialized);
-                unpacker.unpack(m_tiles[size_t(index)], fresh);
+                if (!unpacker)
+                    unpacker.emplace();
+                unpacker->unpack(m_tiles[size_t(index)], fresh);
                 if (keep)
                     m_unpacked.insert(index, new QByteArray(fresh));
                 pixels = &fresh;
