@@ -235,13 +235,13 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
         return;
     }
     // A packed one is unpacked a row of tiles at a time into one band,
-    // which is drawn at once. A small part, such as the clock or the edges
-    // of the smoke, comes back with every tick: its tiles stay unpacked. A
-    // large one would only push them out.
+    // which is drawn at once. The parts that come back with every tick,
+    // the clock and the smoke, keep their tiles unpacked. A part with more
+    // tiles than are kept (the whole window) would only push them out.
     const int firstColumn = wanted.left() / tileSize, lastColumn = wanted.right() / tileSize;
     const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
     const bool keep
-        = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept / 4;
+        = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept;
     std::optional<TileUnpacker> unpacker; // made when a tile is not kept
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
     QByteArray fresh;
