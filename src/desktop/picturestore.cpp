@@ -294,6 +294,11 @@ PictureStore::PictureStore()
     // large block is freed and then carves the next ones from a heap that
     // rarely shrinks.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // A worker would otherwise get an allocator arena of its own, which
+    // outlives it with the renderings it made and the free space around
+    // them: a megabyte at twice the density. The workers render a few
+    // pictures now and then, and contend for nothing.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
