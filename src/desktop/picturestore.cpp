@@ -208,6 +208,7 @@ Rendering::Rendering(QImage image)
         tiles.push_back(std::move(packed));
     }
     m_tiles = std::move(tiles);
+    m_drawnInSmallPart.assign(m_tiles.size(), false);
 }
 
 QRect Rendering::tileRect(int index) const
@@ -236,11 +237,13 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     }
     // A packed one is unpacked a row of tiles at a time into one band,
     // which is drawn at once. The parts that come back with every tick,
-    // the clock and the smoke, keep their tiles unpacked. A part with more
-    // tiles than are kept (the whole window) would only push them out.
+    // the clock and the smoke, keep their tiles unpacked: a tile is kept
+    // when a small part draws it for the second time, so that a close-up
+    // shown once keeps none. A part with more tiles than are kept (the
+    // whole window) would only push them out.
     const int firstColumn = wanted.left() / tileSize, lastColumn = wanted.right() / tileSize;
     const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
-    const bool keep
+    const bool small
         = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept;
     std::optional<TileUnpacker> unpacker; // made when a tile is not kept
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
@@ -257,8 +260,10 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
                 if (!unpacker)
                     unpacker.emplace();
                 unpacker->unpack(m_tiles[size_t(index)], fresh);
-                if (keep)
+                if (small && m_drawnInSmallPart[size_t(index)])
                     m_unpacked.insert(index, new QByteArray(fresh));
+                else if (small)
+                    m_drawnInSmallPart[size_t(index)] = true;
                 pixels = &fresh;
             }
             const QRect drawn = rect & rowPart;

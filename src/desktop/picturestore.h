@@ -49,6 +49,8 @@ public:
     void draw(QPainter &painter, const QRect &part) const;
     // The whole rendering, for checks and reviews.
     QImage image() const;
+    // How many tiles are kept unpacked.
+    int tilesKeptUnpacked() const { return int(m_unpacked.count()); }
 
     // The edge of a tile, in pixels.
     static constexpr int tileSize = 32;
@@ -62,8 +64,10 @@ private:
     QImage m_pixels; // a small rendering as it is
     int m_columns = 0;
     std::vector<QByteArray> m_tiles; // a large one packed, row by row
-    // The pixels of tiles drawn lately in small parts.
+    // The pixels of tiles drawn lately in small parts, and which tiles a
+    // small part has drawn.
     mutable QCache<int, QByteArray> m_unpacked;
+    mutable std::vector<bool> m_drawnInSmallPart;
 };
 
 // Renders the artwork. Every picture is an SVG in the resources under

@@ -87,6 +87,28 @@ private slots:
         store.letGo(std::chrono::milliseconds(0));
     }
 
+    // What a paint draws again and again (the clock, the smoke) stays
+    // unpacked; what is drawn once, or whole, does not stay.
+    void aTileStaysUnpackedWhenASmallPartDrawsItAgain()
+    {
+        const desktop::Rendering rendering(desktop::PictureStore::instance().render(
+            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        QVERIFY(rendering.isPacked());
+        QImage screen(rendering.size(), QImage::Format_RGB32);
+        QPainter painter(&screen);
+        const int tile = desktop::Rendering::tileSize;
+        const QRect clock(tile + 4, tile + 4, tile, tile); // over four tiles
+        rendering.draw(painter, screen.rect());
+        rendering.draw(painter, screen.rect());
+        QCOMPARE(rendering.tilesKeptUnpacked(), 0);
+        rendering.draw(painter, clock);
+        QCOMPARE(rendering.tilesKeptUnpacked(), 0);
+        rendering.draw(painter, clock);
+        QCOMPARE(rendering.tilesKeptUnpacked(), 4);
+        rendering.draw(painter, screen.rect());
+        QCOMPARE(rendering.tilesKeptUnpacked(), 4);
+    }
+
     void aPackedRenderingDrawsThePixelsItWasMadeFrom_data()
     {
         QTest::addColumn<QRect>("part");
