@@ -33,6 +33,19 @@ x_session_fail()
     exit 1
 }
 
+# Waits up to ten seconds, while the process runs, for what it writes to
+# the file as it gets ready.
+x_session_await()
+{
+    local file=$1 pid=$2 _
+    for _ in $(seq 100); do
+        [ -s "$file" ] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$file" ]
+}
+
 start_x_session()
 {
     local tool
@@ -48,13 +61,8 @@ start_x_session()
     dbus-daemon --session --nofork --print-address=3 3>"$x_session_work/bus" \
         >"$x_session_work/bus.log" 2>&1 &
     bus_pid=$!
-    local _
-    for _ in $(seq 100); do
-        [ -s "$x_session_work/bus" ] && break
-        kill -0 "$bus_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$x_session_work/bus" ] || x_session_fail "the session's message bus did not start"
+    x_session_await "$x_session_work/bus" "$bus_pid" \
+        || x_session_fail "the session's message bus did not start"
     export DBUS_SESSION_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$x_session_work/bus")
     local display
@@ -72,15 +80,10 @@ start_x_session()
             >"$x_session_work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         exec {x_session_fd}>&-
-        for _ in $(seq 100); do
-            [ -s "$x_session_work/display" ] && break
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        [ -s "$x_session_work/display" ] || x_session_fail "Xvfb did not start"
+        x_session_await "$x_session_work/display" "$xvfb_pid" || x_session_fail "Xvfb did not start"
         display=:$(tr -d '\n' <"$x_session_work/display")
     fi
-    local answered=false
+    local answered=false _
     for _ in $(seq 100); do
         kill -0 "$xvfb_pid" 2>/dev/null || x_session_fail "Xvfb on $display ended at start"
         if DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
