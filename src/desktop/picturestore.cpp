@@ -188,15 +188,14 @@ Rendering::Rendering(QImage image)
     const int rows = (m_size.height() + tileSize - 1) / tileSize;
     std::vector<QByteArray> tiles;
     tiles.reserve(size_t(m_columns) * size_t(rows));
-    const int pixelBytes = m_pixelBytes;
     QByteArray raw;
     for (int index = 0; index < m_columns * rows; ++index) {
         const QRect rect = tileRect(index);
-        const qsizetype lineBytes = qsizetype(rect.width()) * pixelBytes;
+        const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
         raw.resize(lineBytes * rect.height());
         for (int y = 0; y < rect.height(); ++y)
             std::memcpy(raw.data() + y * lineBytes,
-                image.constScanLine(rect.top() + y) + qsizetype(rect.left()) * pixelBytes,
+                image.constScanLine(rect.top() + y) + qsizetype(rect.left()) * m_pixelBytes,
                 size_t(lineBytes));
         QByteArray packed = packer.pack(raw);
         if (packed.isEmpty()) {
@@ -247,6 +246,8 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
         = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept;
     std::optional<TileUnpacker> unpacker; // made when a tile is not kept
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
+    if (band.isNull())
+        return; // out of memory: the part stays as it was
     QByteArray fresh;
     for (int row = firstRow; row <= lastRow; ++row) {
         const QRect rowPart = QRect(0, row * tileSize, m_size.width(), tileSize) & wanted;
