@@ -67,6 +67,19 @@ void enter(ui::Form1 &form, const QString &state)
     }
 }
 
+// Opens the window a case looks at: the main window in the state named,
+// the Info or the restart question over it. The birth certificate is open
+// when the game starts without a pet.
+void open(RunningGame &running, const QString &window, const QString &state = {})
+{
+    if (window == "Form1")
+        enter(running.form(), state);
+    else if (window == "Form2")
+        running.form().info.onClick();
+    else if (window == "Form4")
+        running.form().Neu.onClick();
+}
+
 // Qt's interface for an element, found from the window down as a screen
 // reader finds it.
 QAccessibleInterface *interfaceOf(desktop::WindowFrame &frame, const ui::Element &element)
@@ -223,12 +236,7 @@ private slots:
         QFETCH(QString, description);
         QFETCH(bool, shown);
         RunningGame running(window != "Form3");
-        if (window == "Form1")
-            enter(running.form(), state);
-        else if (window == "Form2")
-            running.form().info.onClick();
-        else if (window == "Form4")
-            running.form().Neu.onClick();
+        open(running, window, state);
         desktop::WindowFrame &frame = running.frame(window);
         const ui::Element *seen = running.shell.windows().find(window)->find(element);
         QVERIFY(seen);
@@ -264,12 +272,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, state);
         RunningGame running(window != "Form3");
-        if (window == "Form1")
-            enter(running.form(), state);
-        else if (window == "Form2")
-            running.form().info.onClick();
-        else if (window == "Form4")
-            running.form().Neu.onClick();
+        open(running, window, state);
         QStringList unnamed;
         collectUnnamed(
             QAccessible::queryAccessibleInterface(&running.frame(window)), window, unnamed);
@@ -505,10 +508,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, tabOrder);
         RunningGame running(window != "Form3");
-        if (window == "Form2")
-            running.form().info.onClick();
-        else if (window == "Form4")
-            running.form().Neu.onClick();
+        open(running, window);
         desktop::WindowFrame &dialog = running.frame(window);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         const auto focusName = [&dialog] {
