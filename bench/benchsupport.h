@@ -4,6 +4,7 @@
 // sets it up, a saved pet to continue, the first paint as the player sees
 // it, and the memory figures of a process.
 #include "desktop/formcanvas.h"
+#include "desktop/gamestyle.h"
 #include "desktop/geometry.h"
 #include "desktop/platform.h"
 #include "desktop/shell.h"
@@ -113,6 +114,7 @@ struct RunningGame {
             QApplication::setApplicationName(QStringLiteral("Zechbold"));
             QApplication::setQuitOnLastWindowClosed(false);
             desktop::installFontSubstitutions();
+            desktop::installGameStyle();
         }
     } setup;
     desktop::SingleInstance instance { life::SaveFiles::defaultDirectory() };

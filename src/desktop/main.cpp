@@ -1,3 +1,4 @@
+#include "gamestyle.h"
 #include "geometry.h"
 #include "life/game.h"
 #include "platform.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     // waiting for a birth still counts.
     QApplication::setQuitOnLastWindowClosed(false);
     zb::desktop::installFontSubstitutions();
+    zb::desktop::installGameStyle();
 
     // One game per save folder: a second start shows the running one.
     const QString saveDirectory = zb::life::SaveFiles::defaultDirectory();

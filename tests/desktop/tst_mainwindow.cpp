@@ -2,6 +2,7 @@
 // the hover help through real mouse events, and that it repaints only
 // what changed.
 #include "desktop/formcanvas.h"
+#include "desktop/gamestyle.h"
 #include "desktop/geometry.h"
 #include "desktop/picturestore.h"
 #include "runninggame.h"
@@ -12,6 +13,10 @@
 #include <QTest>
 
 #include <functional>
+
+#ifdef __GLIBC__
+#include <link.h>
+#endif
 
 using namespace zb;
 using zb::testing::RunningGame;
@@ -69,12 +74,44 @@ struct PaintCount : QObject {
     int paints = 0;
 };
 
+// The image format plugins the process has loaded.
+QStringList loadedImagePlugins()
+{
+    QStringList found;
+#ifdef __GLIBC__
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            const QString path = QString::fromLocal8Bit(info->dlpi_name);
+            if (path.contains(QLatin1String("/imageformats/")))
+                static_cast<QStringList *>(data)->append(path);
+            return 0;
+        },
+        &found);
+#endif
+    return found;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { desktop::installFontSubstitutions(); }
+    void initTestCase()
+    {
+        desktop::installFontSubstitutions();
+        desktop::installGameStyle();
+    }
+
+    // Kept first: a message box's icon, read later, may load them.
+    void theMainWindowOpensWithoutLoadingImagePlugins()
+    {
+#ifndef __GLIBC__
+        QSKIP("the loaded libraries are listed through glibc");
+#endif
+        RunningGame running;
+        QVERIFY(running.frame().findChild<QMenuBar *>());
+        QCOMPARE(loadedImagePlugins(), QStringList());
+    }
 
     void theWindowHasItsExactClientSizeAndLooksAsDesigned()
     {
