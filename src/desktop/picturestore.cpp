@@ -116,21 +116,21 @@ public:
 
     bool isReady() const { return m_ready; }
 
-    // The packed bytes, or an empty array if zlib failed.
-    QByteArray pack(const QByteArray &raw)
+    // Appends the packed bytes to `packed`; false if zlib failed.
+    bool pack(const QByteArray &raw, QByteArray &packed)
     {
         if (deflateReset(&m_stream) != Z_OK)
-            return {};
-        QByteArray packed(qsizetype(deflateBound(&m_stream, uLong(raw.size()))), Qt::Uninitialized);
+            return false;
+        const qsizetype start = packed.size();
+        packed.resize(start + qsizetype(deflateBound(&m_stream, uLong(raw.size()))));
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
         m_stream.avail_in = uInt(raw.size());
-        m_stream.next_out = reinterpret_cast<Bytef *>(packed.data());
-        m_stream.avail_out = uInt(packed.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(packed.data() + start);
+        m_stream.avail_out = uInt(packed.size() - start);
         if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
-            return {};
+            return false;
         packed.resize(packed.size() - qsizetype(m_stream.avail_out));
-        packed.squeeze();
-        return packed;
+        return true;
     }
 
 private:
@@ -153,10 +153,10 @@ public:
     // Unpacks a tile into `raw`, which has the tile's size. What pack made
     // unpacks; should memory have failed, the tile shows nothing rather
     // than garbage.
-    void unpack(const QByteArray &packed, QByteArray &raw)
+    void unpack(QByteArrayView packed, QByteArray &raw)
     {
         if (m_ready && inflateReset(&m_stream) == Z_OK) {
-            m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+            m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
             m_stream.avail_in = uInt(packed.size());
             m_stream.next_out = reinterpret_cast<Bytef *>(raw.data());
             m_stream.avail_out = uInt(raw.size());
@@ -186,8 +186,11 @@ Rendering::Rendering(QImage image)
     }
     m_columns = (m_size.width() + tileSize - 1) / tileSize;
     const int rows = (m_size.height() + tileSize - 1) / tileSize;
-    std::vector<QByteArray> tiles;
-    tiles.reserve(size_t(m_columns) * size_t(rows));
+    // All tiles in one block: a block for each would leave hundreds of
+    // small ones behind, between which the heap could not shrink.
+    QByteArray packed;
+    std::vector<quint32> ends;
+    ends.reserve(size_t(m_columns) * size_t(rows));
     QByteArray raw;
     for (int index = 0; index < m_columns * rows; ++index) {
         const QRect rect = tileRect(index);
@@ -197,17 +200,18 @@ Rendering::Rendering(QImage image)
             std::memcpy(raw.data() + y * lineBytes,
                 image.constScanLine(rect.top() + y) + qsizetype(rect.left()) * m_pixelBytes,
                 size_t(lineBytes));
-        QByteArray packed = packer.pack(raw);
-        if (packed.isEmpty()) {
+        if (!packer.pack(raw, packed)) {
             // Kept as it is rather than lost.
             m_columns = 0;
             m_pixels = std::move(image);
             return;
         }
-        tiles.push_back(std::move(packed));
+        ends.push_back(quint32(packed.size()));
     }
-    m_tiles = std::move(tiles);
-    m_drawnInSmallPart.assign(m_tiles.size(), false);
+    packed.squeeze();
+    m_packed = std::move(packed);
+    m_tileEnds = std::move(ends);
+    m_drawnInSmallPart.assign(m_tileEnds.size(), false);
 }
 
 QRect Rendering::tileRect(int index) const
@@ -244,6 +248,7 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
     const bool small
         = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept;
+    const auto now = std::chrono::steady_clock::now();
     std::optional<TileUnpacker> unpacker; // made when a tile is not kept
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
     if (band.isNull())
@@ -255,14 +260,20 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
             const int index = row * m_columns + column;
             const QRect rect = tileRect(index);
             const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
-            const QByteArray *pixels = m_unpacked.object(index);
-            if (!pixels) {
+            const QByteArray *pixels = nullptr;
+            if (UnpackedTile *kept = m_unpacked.object(index)) {
+                kept->drawn = now;
+                pixels = &kept->pixels;
+            } else {
                 fresh = QByteArray(lineBytes * rect.height(), Qt::Uninitialized);
                 if (!unpacker)
                     unpacker.emplace();
-                unpacker->unpack(m_tiles[size_t(index)], fresh);
+                const quint32 begin = index > 0 ? m_tileEnds[size_t(index) - 1] : 0;
+                unpacker->unpack(QByteArrayView(m_packed.constData() + begin,
+                                     qsizetype(m_tileEnds[size_t(index)] - begin)),
+                    fresh);
                 if (small && m_drawnInSmallPart[size_t(index)])
-                    m_unpacked.insert(index, new QByteArray(fresh));
+                    m_unpacked.insert(index, new UnpackedTile { fresh, now });
                 else if (small)
                     m_drawnInSmallPart[size_t(index)] = true;
                 pixels = &fresh;
@@ -277,6 +288,19 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
         }
         painter.drawImage(rowPart.topLeft(), band, QRect(QPoint(0, 0), rowPart.size()));
     }
+}
+
+bool Rendering::letGoOfTilesDrawnBefore(std::chrono::steady_clock::time_point time) const
+{
+    bool any = false;
+    for (const int index : m_unpacked.keys()) {
+        if (m_unpacked.object(index)->drawn >= time)
+            continue;
+        m_unpacked.remove(index);
+        m_drawnInSmallPart[size_t(index)] = false;
+        any = true;
+    }
+    return any;
 }
 
 QImage Rendering::image() const
@@ -419,7 +443,11 @@ void PictureStore::letGo(std::chrono::milliseconds rested)
         const Kept &kept = entry.value();
         return kept.rendering.use_count() == 1 && now - kept.asked >= rested;
     });
-    if (dropped > 0)
+    // Of the ones that stay, the tiles that no part has drawn for as long.
+    bool tilesWent = false;
+    for (const Kept &kept : std::as_const(m_cache))
+        tilesWent |= kept.rendering->letGoOfTilesDrawnBefore(now - rested);
+    if (dropped > 0 || tilesWent)
         giveBackFreeMemory();
 }
 

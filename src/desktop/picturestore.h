@@ -43,7 +43,7 @@ public:
     explicit Rendering(QImage image);
 
     QSize size() const { return m_size; }
-    bool isPacked() const { return !m_tiles.empty(); }
+    bool isPacked() const { return !m_tileEnds.empty(); }
     // Draws the part of the rendering that lies in `part`, in its own
     // pixels, with its top-left corner at the painter's origin.
     void draw(QPainter &painter, const QRect &part) const;
@@ -51,6 +51,10 @@ public:
     QImage image() const;
     // How many tiles are kept unpacked.
     int tilesKeptUnpacked() const { return int(m_unpacked.count()); }
+    // Lets go of the unpacked tiles last drawn before `time`: those of an
+    // action that is over. They are kept again from their second draw.
+    // Returns whether any went.
+    bool letGoOfTilesDrawnBefore(std::chrono::steady_clock::time_point time) const;
 
     // The edge of a tile, in pixels.
     static constexpr int tileSize = 32;
@@ -63,10 +67,17 @@ private:
     int m_pixelBytes = 0;
     QImage m_pixels; // a small rendering as it is
     int m_columns = 0;
-    std::vector<QByteArray> m_tiles; // a large one packed, row by row
-    // The pixels of tiles drawn lately in small parts, and which tiles a
-    // small part has drawn.
-    mutable QCache<int, QByteArray> m_unpacked;
+    // A large one packed, tile after tile row by row, and where each
+    // tile's bytes end.
+    QByteArray m_packed;
+    std::vector<quint32> m_tileEnds;
+    // The pixels of tiles drawn lately in small parts, with when they were
+    // drawn last, and which tiles a small part has drawn.
+    struct UnpackedTile {
+        QByteArray pixels;
+        std::chrono::steady_clock::time_point drawn;
+    };
+    mutable QCache<int, UnpackedTile> m_unpacked;
     mutable std::vector<bool> m_drawnInSmallPart;
 };
 

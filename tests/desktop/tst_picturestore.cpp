@@ -109,6 +109,34 @@ private slots:
         QCOMPARE(rendering.tilesKeptUnpacked(), 4);
     }
 
+    // The tiles of an action that is over go; those of the clock, drawn
+    // since, stay. A tile that went is kept again from its second draw.
+    void keptTilesGoOnceNoPartHasDrawnThemForAWhile()
+    {
+        const desktop::Rendering rendering(desktop::PictureStore::instance().render(
+            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        QImage screen(rendering.size(), QImage::Format_RGB32);
+        QPainter painter(&screen);
+        const int tile = desktop::Rendering::tileSize;
+        const QRect action(4 * tile, 4 * tile, tile, 2 * tile); // two tiles
+        const QRect clock(tile, tile, tile, tile); // one
+        rendering.draw(painter, action);
+        rendering.draw(painter, action);
+        const auto actionOver = std::chrono::steady_clock::now();
+        rendering.draw(painter, clock);
+        rendering.draw(painter, clock);
+        QCOMPARE(rendering.tilesKeptUnpacked(), 3);
+
+        QVERIFY(!rendering.letGoOfTilesDrawnBefore(actionOver - std::chrono::hours(1)));
+        QCOMPARE(rendering.tilesKeptUnpacked(), 3);
+        QVERIFY(rendering.letGoOfTilesDrawnBefore(actionOver));
+        QCOMPARE(rendering.tilesKeptUnpacked(), 1);
+        rendering.draw(painter, action);
+        QCOMPARE(rendering.tilesKeptUnpacked(), 1);
+        rendering.draw(painter, action);
+        QCOMPARE(rendering.tilesKeptUnpacked(), 3);
+    }
+
     void aPackedRenderingDrawsThePixelsItWasMadeFrom_data()
     {
         QTest::addColumn<QRect>("part");
