@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zb::desktop {
@@ -46,8 +47,11 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter)
     Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
-    if (frame.hasIcon && PictureStore::exists(QStringLiteral("icon")))
-        setWindowIcon(programIcon());
+    if (frame.hasIcon && PictureStore::exists(QStringLiteral("icon"))) {
+        // Rendered while the window system maps the window rather than
+        // before it is shown: the first paint does not wait for the icon.
+        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
+    }
 
     if (frame.resizable) {
         // The elements keep their places when the window is made smaller or
