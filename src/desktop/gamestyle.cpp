@@ -1,12 +1,12 @@
 #include "gamestyle.h"
 
 #include <QApplication>
-
-#include <algorithm>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
+
+#include <algorithm>
 
 namespace zb::desktop {
 
@@ -18,8 +18,7 @@ class MoreArrowEngine : public QIconEngine {
 public:
     explicit MoreArrowEngine(Qt::Orientation orientation)
         : m_orientation(orientation)
-    {
-    }
+    { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -53,7 +52,8 @@ public:
     }
 
     // The size is in the pixels of the screen the icon is shown on.
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    QPixmap scaledPixmap(
+        const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
@@ -72,8 +72,8 @@ private:
 
 class GameStyle : public QProxyStyle {
 public:
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
-        const QWidget *widget) const override
+    QIcon standardIcon(
+        StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
     {
         switch (icon) {
         case SP_ToolBarHorizontalExtensionButton:
