@@ -11,7 +11,10 @@
 //          the time runs until its first paint has been flushed
 //
 // Both are started alternately, the game first in odd runs, and the medians
-// are compared. It measures on the display it is given and refuses one
+// are compared. The game keeps its renderings on disk (in a cache folder of
+// the benchmark's own), so those runs are the player's later starts; the
+// first start, which renders them, is measured once per scale before them
+// and printed on a line of its own. It measures on the display it is given and refuses one
 // without a window manager; bench/xsession.sh makes a private one:
 //
 //   bench/xsession.sh build/bench/bench_startup [runs]
@@ -102,6 +105,9 @@ int main(int argc, char *argv[])
                 "  bare: bench_bare, 505 x 476 with one QLabel set by a 1 s QTimer (Qt Widgets "
                 "only)\n");
     for (int scale : { 1, 2 }) {
+        // The first start renders the pictures; the later ones read them.
+        pet.forgetRenderings();
+        const Figures first = measure(self, { QStringLiteral("--child") }, scale);
         std::vector<double> gameMs, bareMs, gameKiB, bareKiB, gameCpu, bareCpu;
         for (int run = 0; run < runs; ++run) {
             const auto game = [&] {
@@ -128,6 +134,9 @@ int main(int argc, char *argv[])
         const double g = bench::median(gameMs), b = bench::median(bareMs);
         const double gm = bench::median(gameKiB) / 1024, bm = bench::median(bareKiB) / 1024;
         const double gc = bench::median(gameCpu), bc = bench::median(bareCpu);
+        std::printf("scale %d: first start of the game (nothing kept on disk yet) %.1f ms, "
+                    "ratio %.2f; CPU %.1f ms\n",
+            scale, first.ms, first.ms / b, first.cpuMs);
         std::printf("scale %d: game %.1f ms, bare %.1f ms, ratio %.2f (goal <= 1.3)\n"
                     "  CPU time until then (all threads): game %.1f ms, bare %.1f ms, ratio %.2f\n"
                     "  RSS at first paint: game %.1f MiB, bare %.1f MiB, %+.1f MiB (goal <= +4)\n",

@@ -6,6 +6,7 @@
 #include "desktop/formcanvas.h"
 #include "desktop/gamestyle.h"
 #include "desktop/geometry.h"
+#include "desktop/picturestore.h"
 #include "desktop/platform.h"
 #include "desktop/shell.h"
 #include "desktop/singleinstance.h"
@@ -115,6 +116,7 @@ struct RunningGame {
             QApplication::setQuitOnLastWindowClosed(false);
             desktop::installFontSubstitutions();
             desktop::installGameStyle();
+            desktop::PictureStore::instance().keepOnDisk(desktop::PictureStore::diskDirectory());
         }
     } setup;
     desktop::SingleInstance instance { life::SaveFiles::defaultDirectory() };
@@ -140,7 +142,13 @@ public:
         QFile::setPermissions(m_data.path() + QStringLiteral("/run"),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (m_data.path() + QStringLiteral("/run")).toLocal8Bit());
+        // The renderings the game keeps on disk, apart from the player's.
+        qputenv("XDG_CACHE_HOME", cacheDirectory().toLocal8Bit());
     }
+
+    QString cacheDirectory() const { return m_data.path() + QStringLiteral("/cache"); }
+    // Empties the cache, as before the game's first start.
+    void forgetRenderings() const { QDir(cacheDirectory()).removeRecursively(); }
 
 private:
     void write(const char *file, const QByteArray &bytes)

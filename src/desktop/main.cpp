@@ -1,6 +1,7 @@
 #include "gamestyle.h"
 #include "geometry.h"
 #include "life/game.h"
+#include "picturestore.h"
 #include "platform.h"
 #include "shell.h"
 #include "singleinstance.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     zb::desktop::installFontSubstitutions();
     zb::desktop::installGameStyle();
+    zb::desktop::PictureStore::instance().keepOnDisk(zb::desktop::PictureStore::diskDirectory());
 
     // One game per save folder: a second start shows the running one.
     const QString saveDirectory = zb::life::SaveFiles::defaultDirectory();

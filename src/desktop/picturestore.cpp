@@ -1,9 +1,16 @@
 #include "picturestore.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +35,13 @@ namespace {
 QString pathOf(const QString &name)
 {
     return QStringLiteral(":/art/%1.svg").arg(name);
+}
+
+// The SVG of a picture, or nothing if it is missing.
+QByteArray readArt(const QString &name)
+{
+    QFile file(pathOf(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void drawPlaceholder(QPainter &painter, const QString &name, QSize size)
@@ -93,6 +107,26 @@ bool isOpaque(const QImage &image)
     return true;
 }
 
+// The picture from its SVG; a plainly marked placeholder if it has none.
+QImage renderArt(const QByteArray &svg, const QString &name, const Placement &placement)
+{
+    QSvgRenderer renderer(svg);
+    if (!svg.isEmpty() && renderer.isValid()) {
+        QImage image = PictureStore::renderSvg(renderer, placement);
+        // An opaque picture is stored as the screen takes it, so that
+        // neither the pixmap nor each paint has to convert it.
+        if (isOpaque(image))
+            image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    }
+    QImage image(placement.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(placement.box.topLeft() - QPointF(placement.pixels.topLeft()));
+    drawPlaceholder(painter, name, placement.box.size().toSize());
+    return image;
+}
+
 // Packs the tiles of one rendering, each into a zlib stream of its own. One
 // compressor serves all the tiles, reset between them: setting one up per
 // tile (as qCompress does) allocates and clears a quarter of a megabyte of
@@ -152,18 +186,20 @@ public:
 
     // Unpacks a tile into `raw`, which has the tile's size. What pack made
     // unpacks; should memory have failed, the tile shows nothing rather
-    // than garbage.
-    void unpack(QByteArrayView packed, QByteArray &raw)
+    // than garbage, and the answer is false.
+    bool unpack(QByteArrayView packed, QByteArray &raw)
     {
         if (m_ready && inflateReset(&m_stream) == Z_OK) {
             m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
             m_stream.avail_in = uInt(packed.size());
             m_stream.next_out = reinterpret_cast<Bytef *>(raw.data());
             m_stream.avail_out = uInt(raw.size());
-            if (inflate(&m_stream, Z_FINISH) == Z_STREAM_END && m_stream.avail_out == 0)
-                return;
+            if (inflate(&m_stream, Z_FINISH) == Z_STREAM_END && m_stream.avail_out == 0
+                && m_stream.avail_in == 0)
+                return true;
         }
         raw.fill(0);
+        return false;
     }
 
 private:
@@ -179,45 +215,171 @@ Rendering::Rendering(QImage image)
     , m_pixelBytes(image.depth() / 8)
     , m_unpacked(unpackedTilesKept)
 {
-    TilePacker packer;
-    if (image.sizeInBytes() < packedFrom || !packer.isReady()) {
-        m_pixels = std::move(image);
-        return;
+    if (image.sizeInBytes() >= packedFrom) {
+        m_columns = (m_size.width() + tileSize - 1) / tileSize;
+        if (Tiles tiles = packTiles(image); !tiles.ends.empty()) {
+            m_packed = std::move(tiles.packed);
+            m_tileEnds = std::move(tiles.ends);
+            m_drawnInSmallPart.assign(m_tileEnds.size(), false);
+            return;
+        }
+        // Kept as it is rather than lost.
+        m_columns = 0;
     }
-    m_columns = (m_size.width() + tileSize - 1) / tileSize;
+    m_pixels = std::move(image);
+}
+
+Rendering::Rendering(QSize size, QImage::Format format)
+    : m_size(size)
+    , m_format(format)
+    , m_pixelBytes(QImage::toPixelFormat(format).bitsPerPixel() / 8)
+    , m_unpacked(unpackedTilesKept)
+{ }
+
+namespace {
+
+// A saved rendering: this mark, its format, width, height and number of
+// tiles, where each tile's packed bytes end, the packed bytes, and a CRC-32
+// of all that comes before it. Numbers are 32 bits, little-endian.
+constexpr char savedMark[8] = { 'Z', 'B', 'T', 'I', 'L', 'E', 'S', '1' };
+constexpr qsizetype savedHeader = sizeof(savedMark) + 4 * 4;
+constexpr int largestSaved = 16384;
+
+void appendNumber(QByteArray &bytes, quint32 number)
+{
+    const quint32 little = qToLittleEndian(number);
+    bytes.append(reinterpret_cast<const char *>(&little), sizeof little);
+}
+
+quint32 numberAt(QByteArrayView bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.data() + at);
+}
+
+quint32 checkSum(QByteArrayView bytes)
+{
+    return quint32(crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size())));
+}
+
+} // namespace
+
+QByteArray Rendering::saved() const
+{
+    Tiles made;
+    if (!isPacked())
+        made = packTiles(m_pixels);
+    const QByteArray &packed = isPacked() ? m_packed : made.packed;
+    const std::vector<quint32> &ends = isPacked() ? m_tileEnds : made.ends;
+    if (ends.empty())
+        return {};
+    QByteArray bytes;
+    bytes.reserve(savedHeader + qsizetype(ends.size()) * 4 + packed.size() + 4);
+    bytes.append(savedMark, sizeof savedMark);
+    appendNumber(bytes, quint32(m_format));
+    appendNumber(bytes, quint32(m_size.width()));
+    appendNumber(bytes, quint32(m_size.height()));
+    appendNumber(bytes, quint32(ends.size()));
+    for (quint32 end : ends)
+        appendNumber(bytes, end);
+    bytes.append(packed);
+    appendNumber(bytes, checkSum(bytes));
+    return bytes;
+}
+
+std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
+{
+    if (bytes.size() < savedHeader + 4
+        || QByteArrayView(bytes.data(), sizeof savedMark)
+            != QByteArrayView(savedMark, sizeof savedMark)
+        || numberAt(bytes, bytes.size() - 4) != checkSum(bytes.first(bytes.size() - 4)))
+        return nullptr;
+    const auto format = QImage::Format(numberAt(bytes, sizeof savedMark));
+    const qint64 width = numberAt(bytes, sizeof savedMark + 4);
+    const qint64 height = numberAt(bytes, sizeof savedMark + 8);
+    const qint64 count = numberAt(bytes, sizeof savedMark + 12);
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        || width < 1 || width > largestSaved || height < 1 || height > largestSaved)
+        return nullptr;
+    const qint64 columns = (width + tileSize - 1) / tileSize;
+    const qint64 rows = (height + tileSize - 1) / tileSize;
+    const qsizetype packedAt = savedHeader + qsizetype(count) * 4;
+    if (count != columns * rows || packedAt > bytes.size() - 4)
+        return nullptr;
+    const QByteArrayView packed = bytes.sliced(packedAt, bytes.size() - 4 - packedAt);
+    std::vector<quint32> ends(static_cast<size_t>(count));
+    quint32 previous = 0;
+    for (qint64 index = 0; index < count; ++index) {
+        ends[size_t(index)] = numberAt(bytes, savedHeader + qsizetype(index) * 4);
+        if (ends[size_t(index)] < previous)
+            return nullptr;
+        previous = ends[size_t(index)];
+    }
+    if (previous != quint32(packed.size()))
+        return nullptr;
+
+    std::shared_ptr<Rendering> rendering(new Rendering(QSize(int(width), int(height)), format));
+    rendering->m_columns = int(columns);
+    if (width * height * 4 >= packedFrom) {
+        rendering->m_packed = packed.toByteArray();
+        rendering->m_tileEnds = std::move(ends);
+        rendering->m_drawnInSmallPart.assign(rendering->m_tileEnds.size(), false);
+        return rendering;
+    }
+    // A small one is kept as pixels, as when it was rendered.
+    QImage pixels(rendering->m_size, format);
+    if (pixels.isNull())
+        return nullptr;
+    TileUnpacker unpacker;
+    QByteArray raw;
+    for (qint64 index = 0; index < count; ++index) {
+        const QRect rect = rendering->tileRect(int(index), int(columns));
+        const qsizetype lineBytes = qsizetype(rect.width()) * 4;
+        raw.resize(lineBytes * rect.height());
+        const quint32 begin = index > 0 ? ends[size_t(index) - 1] : 0;
+        if (!unpacker.unpack(packed.sliced(begin, ends[size_t(index)] - begin), raw))
+            return nullptr;
+        for (int y = 0; y < rect.height(); ++y)
+            std::memcpy(pixels.scanLine(rect.top() + y) + qsizetype(rect.left()) * 4,
+                raw.constData() + y * lineBytes, size_t(lineBytes));
+    }
+    rendering->m_columns = 0;
+    rendering->m_pixels = std::move(pixels);
+    return rendering;
+}
+
+Rendering::Tiles Rendering::packTiles(const QImage &image) const
+{
+    TilePacker packer;
+    if (!packer.isReady())
+        return {};
+    const int columns = (m_size.width() + tileSize - 1) / tileSize;
     const int rows = (m_size.height() + tileSize - 1) / tileSize;
     // All tiles in one block: a block for each would leave hundreds of
     // small ones behind, between which the heap could not shrink.
-    QByteArray packed;
-    std::vector<quint32> ends;
-    ends.reserve(size_t(m_columns) * size_t(rows));
+    Tiles tiles;
+    tiles.ends.reserve(size_t(columns) * size_t(rows));
     QByteArray raw;
-    for (int index = 0; index < m_columns * rows; ++index) {
-        const QRect rect = tileRect(index);
+    for (int index = 0; index < columns * rows; ++index) {
+        const QRect rect = tileRect(index, columns);
         const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
         raw.resize(lineBytes * rect.height());
         for (int y = 0; y < rect.height(); ++y)
             std::memcpy(raw.data() + y * lineBytes,
                 image.constScanLine(rect.top() + y) + qsizetype(rect.left()) * m_pixelBytes,
                 size_t(lineBytes));
-        if (!packer.pack(raw, packed)) {
-            // Kept as it is rather than lost.
-            m_columns = 0;
-            m_pixels = std::move(image);
-            return;
-        }
-        ends.push_back(quint32(packed.size()));
+        if (!packer.pack(raw, tiles.packed))
+            return {};
+        tiles.ends.push_back(quint32(tiles.packed.size()));
     }
-    packed.squeeze();
-    m_packed = std::move(packed);
-    m_tileEnds = std::move(ends);
-    m_drawnInSmallPart.assign(m_tileEnds.size(), false);
+    tiles.packed.squeeze();
+    return tiles;
 }
 
-QRect Rendering::tileRect(int index) const
+QRect Rendering::tileRect(int index, int columns) const
 {
     const QRect whole(QPoint(0, 0), m_size);
-    return QRect((index % m_columns) * tileSize, (index / m_columns) * tileSize, tileSize, tileSize)
+    return QRect((index % columns) * tileSize, (index / columns) * tileSize, tileSize, tileSize)
         & whole;
 }
 
@@ -258,7 +420,7 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
         const QRect rowPart = QRect(0, row * tileSize, m_size.width(), tileSize) & wanted;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const int index = row * m_columns + column;
-            const QRect rect = tileRect(index);
+            const QRect rect = tileRect(index, m_columns);
             const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
             const QByteArray *pixels = nullptr;
             if (UnpackedTile *kept = m_unpacked.object(index)) {
@@ -392,21 +554,7 @@ QImage PictureStore::renderSvg(QSvgRenderer &renderer, const Placement &placemen
 
 QImage PictureStore::render(const QString &name, const Placement &placement) const
 {
-    QSvgRenderer renderer(pathOf(name));
-    if (renderer.isValid()) {
-        QImage image = renderSvg(renderer, placement);
-        // An opaque picture is stored as the screen takes it, so that
-        // neither the pixmap nor each paint has to convert it.
-        if (isOpaque(image))
-            image.reinterpretAsFormat(QImage::Format_RGB32);
-        return image;
-    }
-    QImage image(placement.pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(placement.box.topLeft() - QPointF(placement.pixels.topLeft()));
-    drawPlaceholder(painter, name, placement.box.size().toSize());
-    return image;
+    return renderArt(readArt(name), name, placement);
 }
 
 PictureStore::Key PictureStore::keyOf(const QString &name, const Placement &placement)
@@ -430,9 +578,116 @@ std::shared_ptr<const Rendering> PictureStore::picture(
         rendering = pending->get();
         m_rendering.erase(pending);
     } else {
-        rendering = std::make_shared<const Rendering>(render(name, placement));
+        rendering = make(name, placement);
     }
     return m_cache.insert(key, { std::move(rendering), now })->rendering;
+}
+
+std::shared_ptr<const Rendering> PictureStore::make(
+    const QString &name, const Placement &placement) const
+{
+    const QByteArray svg = readArt(name);
+    const QString file = diskFileOf(name, placement, svg);
+    if (!file.isEmpty()) {
+        QFile saved(file);
+        // No rendering of the game's comes near this size.
+        constexpr qint64 largest = 64 * 1024 * 1024;
+        if (saved.open(QIODevice::ReadOnly) && saved.size() <= largest) {
+            if (auto rendering = Rendering::fromSaved(saved.readAll()))
+                return rendering;
+        }
+    }
+    auto rendering = std::make_shared<const Rendering>(renderArt(svg, name, placement));
+    if (!file.isEmpty())
+        saveToDisk(file, *rendering);
+    return rendering;
+}
+
+QString PictureStore::diskDirectory()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/zechbold/renderings");
+}
+
+namespace {
+
+// A folder for each version of Qt and of the saved form: a rendering is
+// only the same with the same rasteriser.
+QString diskFolderName()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(savedMark, sizeof savedMark));
+    hash.addData(QByteArrayView(qVersion()));
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+bool isDiskFolderName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{16}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool isDiskFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{40}\\.tiles$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
+
+void PictureStore::keepOnDisk(const QString &directory)
+{
+    m_diskFolder = directory.isEmpty() ? QString() : directory + u'/' + diskFolderName();
+}
+
+QString PictureStore::diskFileOf(
+    const QString &name, const Placement &placement, const QByteArray &svg) const
+{
+    if (m_diskFolder.isEmpty() || svg.isEmpty())
+        return {};
+    const Key key = keyOf(name, placement);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                     .arg(name)
+                     .arg(key.pixels.width())
+                     .arg(key.pixels.height())
+                     .arg(key.box.x(), 0, 'g', 17)
+                     .arg(key.box.y(), 0, 'g', 17)
+                     .arg(key.box.width(), 0, 'g', 17)
+                     .arg(key.box.height(), 0, 'g', 17)
+                     .toUtf8());
+    hash.addData(svg);
+    return m_diskFolder + u'/' + QString::fromLatin1(hash.result().toHex())
+        + QStringLiteral(".tiles");
+}
+
+void PictureStore::saveToDisk(const QString &file, const Rendering &rendering) const
+{
+    std::call_once(m_diskFolderMade, [this] {
+        const QFileInfo folder(m_diskFolder);
+        if (folder.isDir())
+            return;
+        // The renderings of other versions are of no more use. Only what
+        // the store itself made there goes.
+        QDir parent = folder.dir();
+        for (const QString &old : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (!isDiskFolderName(old))
+                continue;
+            QDir stale(parent.filePath(old));
+            for (const QString &saved : stale.entryList(QDir::Files))
+                if (isDiskFileName(saved))
+                    stale.remove(saved);
+            parent.rmdir(old);
+        }
+        QDir().mkpath(m_diskFolder);
+    });
+    const QByteArray bytes = rendering.saved();
+    if (bytes.isEmpty())
+        return;
+    // Whole or not at all, also when two games save the same one.
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+        out.commit();
 }
 
 void PictureStore::letGo(std::chrono::milliseconds rested)
@@ -483,8 +738,7 @@ void PictureStore::prefetch(const std::vector<Request> &requests, qreal ratio)
     std::thread thread([this, missing, promises, finished] {
         nameThisThread();
         for (size_t i = 0; i < missing.size() && !m_cancelled; ++i)
-            (*promises)[i].set_value(
-                std::make_shared<const Rendering>(render(missing[i].name, missing[i].placement)));
+            (*promises)[i].set_value(make(missing[i].name, missing[i].placement));
         giveBackFreeMemory();
         *finished = true;
     });

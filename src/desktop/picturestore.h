@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,11 +57,24 @@ public:
     // Returns whether any went.
     bool letGoOfTilesDrawnBefore(std::chrono::steady_clock::time_point time) const;
 
+    // The rendering as bytes to keep on disk, with a check sum; empty if it
+    // cannot be packed. And back: bytes that are not such a rendering, or
+    // damaged ones, give none.
+    QByteArray saved() const;
+    static std::shared_ptr<const Rendering> fromSaved(QByteArrayView bytes);
+
     // The edge of a tile, in pixels.
     static constexpr int tileSize = 32;
 
 private:
-    QRect tileRect(int index) const;
+    struct Tiles {
+        QByteArray packed;
+        std::vector<quint32> ends; // empty if packing failed
+    };
+    Rendering(QSize size, QImage::Format format);
+    // Packs an image of the rendering's size and format.
+    Tiles packTiles(const QImage &image) const;
+    QRect tileRect(int index, int columns) const;
 
     QSize m_size;
     QImage::Format m_format = QImage::Format_Invalid;
@@ -131,6 +145,17 @@ public:
     void prefetch(const std::vector<Request> &requests, qreal devicePixelRatio);
     static constexpr const char *workerName = "Bildermaler";
 
+    // Keeps the renderings on disk too, in a folder of `directory`, so that
+    // a later start reads them rather than rendering them again: rendering
+    // the room takes longer than the rest of the start. A rendering is
+    // found again only for the same picture, placement and artwork, and
+    // with the same version of Qt; the folders of other versions are
+    // cleared when the first rendering is saved. Called before the first
+    // picture is asked for. Without it, nothing is kept on disk.
+    void keepOnDisk(const QString &directory);
+    // Where the game keeps them: the user's cache.
+    static QString diskDirectory();
+
     // Ends the store of the running application now, as its destruction
     // does; the next use makes a new one.
     static void release();
@@ -138,6 +163,13 @@ public:
 private:
     PictureStore();
     ~PictureStore();
+    // The picture for its placement: read from disk, or rendered (and then
+    // saved). Safe on any thread.
+    std::shared_ptr<const Rendering> make(const QString &name, const Placement &placement) const;
+    // The file of a rendering on disk, or nothing when none is kept.
+    QString diskFileOf(
+        const QString &name, const Placement &placement, const QByteArray &svg) const;
+    void saveToDisk(const QString &file, const Rendering &rendering) const;
     // Joins the workers that have rendered all they were given.
     void joinFinishedWorkers();
 
@@ -168,6 +200,8 @@ private:
     };
     std::vector<Worker> m_workers;
     std::atomic<bool> m_cancelled = false;
+    QString m_diskFolder; // empty: nothing kept on disk
+    mutable std::once_flag m_diskFolderMade;
 };
 
 } // namespace zb::desktop

@@ -3,12 +3,16 @@
 // for, so that no thread paints after the fonts and the window system are
 // gone; a rendering stays while a window holds it and goes once nobody has
 // asked for it for a while; a large one is kept packed and draws the very
-// pixels it was rendered with.
+// pixels it was rendered with; renderings kept on disk come back whole or
+// not at all.
 #include "desktop/picturestore.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <QtEndian>
 
 #include <chrono>
 
@@ -28,6 +32,42 @@ int workersRunning()
             ++running;
     }
     return running;
+}
+
+// CRC-32 as zlib computes it, to forge saved renderings that pass the
+// check sum.
+quint32 crc32Of(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Saved bytes with a field of the header changed and the check sum made
+// to fit again.
+QByteArray withNumber(QByteArray bytes, int at, quint32 number)
+{
+    qToLittleEndian(number, bytes.data() + at);
+    qToLittleEndian(
+        crc32Of(QByteArrayView(bytes).first(bytes.size() - 4)), bytes.data() + bytes.size() - 4);
+    return bytes;
+}
+
+const desktop::Placement room = desktop::Placement::of(QRect(0, 0, 507, 477), 1);
+
+// The one rendering file in a folder of `directory`.
+QString onlyFileIn(const QString &directory)
+{
+    QStringList found;
+    const QDir parent(directory);
+    for (const QString &folder : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &file : QDir(parent.filePath(folder)).entryList(QDir::Files))
+            found << parent.filePath(folder) + '/' + file;
+    return found.size() == 1 ? found.first() : QString();
 }
 
 } // namespace
@@ -173,6 +213,114 @@ private slots:
                     QFAIL(qPrintable(QString("at %1,%2").arg(x).arg(y)));
             }
         QCOMPARE(rendering.image(), original);
+    }
+
+    void aSavedRenderingReadsBackAsItWas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("the room, packed") << "background" << QRect(0, 0, 507, 477) << 1.5;
+        QTest::newRow("an icon, with alpha") << "imgFlasche" << QRect(0, 0, 56, 51) << 2.0;
+    }
+    void aSavedRenderingReadsBackAsItWas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, box);
+        QFETCH(qreal, ratio);
+        const desktop::Rendering rendering(
+            desktop::PictureStore::instance().render(name, desktop::Placement::of(box, ratio)));
+        const auto back = desktop::Rendering::fromSaved(rendering.saved());
+        QVERIFY(back);
+        QCOMPARE(back->isPacked(), rendering.isPacked());
+        QCOMPARE(back->image(), rendering.image());
+    }
+
+    void damagedOrForeignBytesReadAsNoRendering_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray saved
+            = desktop::Rendering(desktop::PictureStore::instance().render("imgFlasche", room))
+                  .saved();
+        QByteArray flipped = saved;
+        flipped[saved.size() / 2] = char(flipped[saved.size() / 2] ^ 1);
+        QByteArray otherMark = saved;
+        otherMark[7] = '2';
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("cut short") << saved.left(saved.size() - 100);
+        QTest::newRow("one bit changed") << flipped;
+        QTest::newRow("another mark") << otherMark;
+        // Check sums that fit, around headers that do not.
+        QTest::newRow("a format of its own") << withNumber(saved, 8, QImage::Format_Mono);
+        QTest::newRow("no width") << withNumber(saved, 12, 0);
+        QTest::newRow("a huge height") << withNumber(saved, 16, 1u << 30);
+        QTest::newRow("a tile too many") << withNumber(saved, 20, 1000);
+        QTest::newRow("a tile ending past the bytes") << withNumber(saved, 24, 1u << 20);
+    }
+    void damagedOrForeignBytesReadAsNoRendering()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!desktop::Rendering::fromSaved(bytes));
+        // The forged check sums fit: a header forged unchanged reads.
+        const desktop::Rendering icon(desktop::PictureStore::instance().render("imgFlasche", room));
+        QVERIFY(desktop::Rendering::fromSaved(
+            withNumber(icon.saved(), 12, quint32(icon.size().width()))));
+    }
+
+    // The next start reads what this one saved, and renders a file that is
+    // damaged anew, over it.
+    void aRenderingKeptOnDiskServesTheNextStart()
+    {
+        const QTemporaryDir cache;
+        desktop::PictureStore::release();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        const QImage rendered
+            = desktop::PictureStore::instance().picture("background", room)->image();
+        const QString file = onlyFileIn(cache.path());
+        QVERIFY(!file.isEmpty());
+
+        // A stand-in under the same name shows that the file is read.
+        QImage standIn(rendered.size(), rendered.format());
+        standIn.fill(Qt::darkCyan);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(desktop::Rendering(standIn).saved());
+        out.close();
+        desktop::PictureStore::release();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        QCOMPARE(desktop::PictureStore::instance().picture("background", room)->image(), standIn);
+
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("not a rendering");
+        out.close();
+        desktop::PictureStore::release();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        QCOMPARE(desktop::PictureStore::instance().picture("background", room)->image(), rendered);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(desktop::Rendering::fromSaved(out.readAll()));
+        desktop::PictureStore::release();
+    }
+
+    // Renderings of another version of Qt go; nothing else in the folder.
+    void theFirstSaveClearsRenderingsOfOtherVersionsOnly()
+    {
+        const QTemporaryDir cache;
+        const QDir parent(cache.path());
+        const QString stale = "0123456789abcdef";
+        const QString staleFile = stale + '/' + QString(40, 'a') + ".tiles";
+        QVERIFY(parent.mkpath(stale) && parent.mkpath("notes"));
+        for (const QString &file :
+            { staleFile, stale + "/mine.txt", QString("notes/keep.tiles") }) {
+            QFile touch(parent.filePath(file));
+            QVERIFY(touch.open(QIODevice::WriteOnly));
+        }
+        desktop::PictureStore::release();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        desktop::PictureStore::instance().picture("imgFlasche", room);
+        desktop::PictureStore::release();
+        QVERIFY(!parent.exists(staleFile));
+        QVERIFY(parent.exists(stale + "/mine.txt"));
+        QVERIFY(parent.exists("notes/keep.tiles"));
     }
 };
 
