@@ -4,7 +4,8 @@
 # (from the scheduler's own accounting), wake-ups (voluntary and
 # involuntary context switches of all threads) and the X server's CPU time
 # while each runs. Each round measures the game and the bare window one
-# after the other, the game first in odd rounds.
+# after the other, the game first in odd rounds, after a first start of the
+# game at that scale that is not measured.
 #   bench/idle.sh [build-dir] [seconds] [rounds]     defaults: build 60 2
 # The build directory holds src/desktop/zechbold and bench/bench_bare (a Qt
 # Widgets window of the game's client size whose one 1 s timer sets a small
@@ -65,15 +66,22 @@ await_window()
     exit 1
 }
 
+# launch SCALE PROGRAM: starts it in the background as $running, with the
+# pet's folder for its home.
+launch()
+{
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
+        HOME="$data" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$data/run" LC_ALL=C.UTF-8 \
+        QT_SCALE_FACTOR="$1" "$2" >/dev/null 2>&1 &
+    running=$!
+}
+
 # measure NAME TITLE SCALE PROGRAM: writes "cpu% wakeups/s x-cpu% per-thread"
 # to $data/figures
 measure()
 {
     local name=$1 title=$2 scale=$3 program=$4
-    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
-        HOME="$data" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$data/run" LC_ALL=C.UTF-8 \
-        QT_SCALE_FACTOR="$scale" "$program" >/dev/null 2>&1 &
-    running=$!
+    launch "$scale" "$program"
     await_window "$title"
     sleep 5 # the start-up's work settles
     kill -0 "$running" 2>/dev/null || { echo "idle: $name ended early" >&2; exit 1; }
@@ -103,12 +111,27 @@ measure()
         }' "$data/before" "$data/after" "$data/x-before" "$data/x-after" >"$data/figures"
 }
 
+# A first start at a scale renders the pictures and keeps them on disk,
+# with Qt's thread pool helping; a player's later starts read them back.
+# That start is not measured: its pool threads would end in the middle of
+# the measurement.
+warm()
+{
+    launch "$1" "$game"
+    await_window "Zechbold V1.01"
+    sleep 5 # the pictures that are not shown yet are rendered too
+    kill "$running"
+    wait "$running" 2>/dev/null || true
+    running=
+}
+
 echo "idle over ${seconds} s, ${rounds} rounds per scale, alternating; display $DISPLAY," \
     "window manager $manager"
 echo "  game: $game"
 echo "  bare: $bare (505 x 476, one QLabel set by a 1 s QTimer)"
 for scale in 1 2; do
     echo "scale $scale:"
+    warm "$scale"
     sums="0 0 0 0 0 0"
     for round in $(seq "$rounds"); do
         order="game bare"

@@ -1,5 +1,6 @@
 #include "widgetmirror.h"
 
+#include "gaugebar.h"
 #include "geometry.h"
 
 #include <QLineEdit>
@@ -80,7 +81,7 @@ bool WidgetMirror::isWidget(ui::ElementKind kind)
 QWidget *WidgetMirror::create(ui::Element &element)
 {
     if (ui::as<ui::Gauge>(&element)) {
-        auto *bar = new QProgressBar(&m_canvas);
+        auto *bar = new GaugeBar(&m_canvas);
         bar->setTextVisible(false);
         return bar;
     }

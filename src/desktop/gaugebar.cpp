@@ -1,0 +1,45 @@
+#include "gaugebar.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionProgressBar>
+
+#include <algorithm>
+
+namespace zb::desktop {
+
+void GaugeBar::paintEvent(QPaintEvent *event)
+{
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    // Worked out in device pixels: at a fractional ratio the bar may begin
+    // in the middle of one, and each tile keeps that offset, so that every
+    // tile holds the very pixels the style would paint on the window.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    const QRect wanted = toDevice.mapRect(QRectF(event->rect() & rect())).toAlignedRect();
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    for (int top = wanted.top(); top <= wanted.bottom(); top += tileRows) {
+        for (int left = wanted.left(); left <= wanted.right(); left += tileColumns) {
+            // Each tile is an image of its own: its edges keep every fill
+            // of the style inside the tile, whatever the style clips to.
+            QImage tile(std::min(tileColumns, wanted.right() + 1 - left),
+                std::min(tileRows, wanted.bottom() + 1 - top), QImage::Format_ARGB32_Premultiplied);
+            if (tile.isNull())
+                return; // out of memory: the bar stays as it was
+            tile.setDevicePixelRatio(ratio);
+            tile.fill(Qt::transparent);
+            QPainter onTile(&tile);
+            onTile.setWorldTransform(toDevice * QTransform::fromTranslate(-left, -top)
+                * QTransform::fromScale(1 / ratio, 1 / ratio));
+            style()->drawControl(QStyle::CE_ProgressBar, &option, &onTile, this);
+            onTile.end();
+            tile.setDevicePixelRatio(1);
+            painter.drawImage(QPoint(left, top), tile);
+        }
+    }
+}
+
+} // namespace zb::desktop
