@@ -67,10 +67,10 @@ await_window()
 }
 
 # launch SCALE PROGRAM: starts it in the background as $running, with the
-# pet's folder for its home.
+# pet's folder for its home, on the session's message bus as on a desktop.
 launch()
 {
-    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
         HOME="$data" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$data/run" LC_ALL=C.UTF-8 \
         QT_SCALE_FACTOR="$1" "$2" >/dev/null 2>&1 &
     running=$!
