@@ -21,14 +21,18 @@ void GaugeBar::paintEvent(QPaintEvent *event)
     const qreal ratio = toDevice.m11();
     const QRect wanted = toDevice.mapRect(QRectF(event->rect() & rect())).toAlignedRect();
     painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    // One tile image serves them all; the last ones in a row or column
+    // show only part of it.
+    QImage tile(std::min(tileColumns, wanted.width()), std::min(tileRows, wanted.height()),
+        QImage::Format_ARGB32_Premultiplied);
+    if (tile.isNull())
+        return; // out of memory: the bar stays as it was
     for (int top = wanted.top(); top <= wanted.bottom(); top += tileRows) {
         for (int left = wanted.left(); left <= wanted.right(); left += tileColumns) {
-            // Each tile is an image of its own: its edges keep every fill
-            // of the style inside the tile, whatever the style clips to.
-            QImage tile(std::min(tileColumns, wanted.right() + 1 - left),
-                std::min(tileRows, wanted.bottom() + 1 - top), QImage::Format_ARGB32_Premultiplied);
-            if (tile.isNull())
-                return; // out of memory: the bar stays as it was
+            // Each tile is painted on its own: the image's edges keep every
+            // fill of the style inside the tile, whatever the style clips to.
+            const QRect part(0, 0, std::min(tile.width(), wanted.right() + 1 - left),
+                std::min(tile.height(), wanted.bottom() + 1 - top));
             tile.setDevicePixelRatio(ratio);
             tile.fill(Qt::transparent);
             QPainter onTile(&tile);
@@ -37,7 +41,7 @@ void GaugeBar::paintEvent(QPaintEvent *event)
             style()->drawControl(QStyle::CE_ProgressBar, &option, &onTile, this);
             onTile.end();
             tile.setDevicePixelRatio(1);
-            painter.drawImage(QPoint(left, top), tile);
+            painter.drawImage(QPoint(left, top), tile, part);
         }
     }
 }

@@ -14,8 +14,9 @@ public:
     using QProgressBar::QProgressBar;
 
     // A tile in device pixels: a line across it, even one that straddles
-    // two rows, stays below the span count that the engine shares out.
-    static constexpr int tileColumns = 32;
+    // two rows, and the fill's edges down it stay well below the span
+    // count that the engine shares out (96).
+    static constexpr int tileColumns = 64;
     static constexpr int tileRows = 16;
 
 protected:

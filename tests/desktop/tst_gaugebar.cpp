@@ -16,10 +16,12 @@ namespace {
 // The threads of this process, or -1 where the system does not list them.
 int threadCount()
 {
+#ifdef Q_OS_LINUX
     const QDir tasks(QStringLiteral("/proc/self/task"));
-    if (!tasks.exists())
-        return -1;
-    return int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    if (tasks.exists())
+        return int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+#endif
+    return -1;
 }
 
 int channelDistance(QRgb a, QRgb b)
