@@ -1,9 +1,8 @@
-// A level's bar: painted in bands, it looks as the style's own bar does at
+// A level's bar: painted in tiles, it looks as the style's own bar does at
 // every density, and no painting of it wakes Qt's thread pool.
 #include "desktop/gaugebar.h"
 
 #include <QDir>
-#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -80,7 +79,6 @@ private slots:
                 gauge.bar->setValue(value);
                 gauge.shot(ratio);
             }
-
             QVERIFY2(threadCount() == before, qPrintable(QString("at ratio %1").arg(ratio)));
         }
         // The style's bar painted whole does start them: the count above
