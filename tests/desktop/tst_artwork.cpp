@@ -9,6 +9,7 @@
 #include "desktop/picturestore.h"
 #include "desktop/shell.h"
 #include "life/game.h"
+#include "pixels.h"
 #include "runninggame.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -24,6 +25,7 @@
 #include <map>
 
 using namespace zb;
+using zb::testing::channelDistance;
 using zb::testing::RunningGame;
 
 namespace {
@@ -82,12 +84,6 @@ const QImage &background(qreal ratio)
     if (it == rendered.end())
         it = rendered.emplace(ratio, ::rendered("background", backgroundBox, ratio)).first;
     return it->second;
-}
-
-int channelDistance(QRgb a, QRgb b)
-{
-    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-        std::abs(qBlue(a) - qBlue(b)) });
 }
 
 // The largest difference between a picture laid at its place and the

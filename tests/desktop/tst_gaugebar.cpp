@@ -1,6 +1,7 @@
 // A level's bar: painted in tiles, it looks as the style's own bar does at
 // every density, and no painting of it wakes Qt's thread pool.
 #include "desktop/gaugebar.h"
+#include "pixels.h"
 
 #include <QDir>
 #include <QTest>
@@ -23,10 +24,10 @@ int threadCount()
     return -1;
 }
 
-int channelDistance(QRgb a, QRgb b)
+// Colour and coverage alike.
+int distance(QRgb a, QRgb b)
 {
-    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+    return std::max(zb::testing::channelDistance(a, b), std::abs(qAlpha(a) - qAlpha(b)));
 }
 
 // A bar on a coloured backdrop, placed where its edges fall between device
@@ -113,7 +114,7 @@ private slots:
         // than when painted on the window: it may round apart by two.
         for (int y = 0; y < whole.height(); ++y)
             for (int x = 0; x < whole.width(); ++x)
-                if (channelDistance(banded.pixel(x, y), whole.pixel(x, y)) > 2)
+                if (distance(banded.pixel(x, y), whole.pixel(x, y)) > 2)
                     QFAIL(qPrintable(QString("differs at %1,%2: %3 for %4")
                                          .arg(x)
                                          .arg(y)

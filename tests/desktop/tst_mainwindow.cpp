@@ -5,6 +5,7 @@
 #include "desktop/gamestyle.h"
 #include "desktop/geometry.h"
 #include "desktop/picturestore.h"
+#include "pixels.h"
 #include "runninggame.h"
 #include "sim/death.h"
 
@@ -19,6 +20,7 @@
 #endif
 
 using namespace zb;
+using zb::testing::channelDistance;
 using zb::testing::RunningGame;
 
 namespace {
@@ -31,12 +33,6 @@ QPoint pixelCentre(const ui::Element &element)
 QRect pixelBox(const ui::Element &element)
 {
     return desktop::toPixels(ui::absoluteBox(element));
-}
-
-int channelDistance(QRgb a, QRgb b)
-{
-    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-        std::abs(qBlue(a) - qBlue(b)) });
 }
 
 // The pixels of a box that differ between two shots of the canvas.
