@@ -172,18 +172,59 @@ void FormCanvas::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (!m_window)
         return;
+    // The room only where no element covers it whole: the smoke that
+    // comes and goes every second and a half lies over its part of the
+    // room, and a close-up over most of it.
+    const QRegion room = event->region() - coveredWhole(painter, event->region());
     const QString background = m_window->backgroundPicture();
-    if (background.isEmpty())
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-    else
-        paintPicture(
-            painter, background, QRect(QPoint(0, 0), artwork::backgroundSize), event->region());
+    if (background.isEmpty()) {
+        for (const QRect &part : room)
+            painter.fillRect(part, palette().color(QPalette::Window));
+    } else if (!room.isEmpty()) {
+        paintPicture(painter, background, QRect(QPoint(0, 0), artwork::backgroundSize), room);
+    }
     const auto &elements = m_window->elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->parent() == nullptr)
             paintElement(painter, **it, event->region());
     }
     m_focus.paintFrame(painter);
+}
+
+// The part of the region that shown elements cover whole with their own
+// pixels. At a fractional ratio the device pixels along a box's edges are
+// only partly the element's, so a box counts from one logical pixel inside.
+QRegion FormCanvas::coveredWhole(const QPainter &painter, const QRegion &region) const
+{
+    QRegion covered;
+    const qreal ratio = painter.deviceTransform().m11();
+    for (const ui::Element *element : m_window->elements()) {
+        if (element->parent() != nullptr || !element->isVisible())
+            continue;
+        const QRect box = toPixels(ui::absoluteBox(*element));
+        const QRect inside = box.adjusted(1, 1, -1, -1);
+        if (!region.intersects(inside))
+            continue;
+        bool opaque = false;
+        if (const auto *picture = ui::as<ui::Picture>(element)) {
+            opaque = !picture->picture().isEmpty()
+                && PictureStore::instance()
+                       .picture(picture->picture(), Placement::of(box, ratio))
+                       ->isOpaque();
+        } else if (const auto *label = ui::as<ui::Label>(element)) {
+            opaque = !label->look().transparent && labelBack(label->look()).alpha() == 255;
+        } else if (const auto *panel = ui::as<ui::Panel>(element)) {
+            opaque = toQColor(panel->backColor()).alpha() == 255;
+        }
+        if (opaque)
+            covered += inside;
+    }
+    return covered;
+}
+
+QColor FormCanvas::labelBack(const ui::Label::Look &look) const
+{
+    return look.backColor ? toQColor(*look.backColor) : palette().color(QPalette::Button);
 }
 
 void FormCanvas::paintElement(QPainter &painter, const ui::Element &element, const QRegion &region)
@@ -206,11 +247,8 @@ void FormCanvas::paintElement(QPainter &painter, const ui::Element &element, con
 void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRect &box)
 {
     const ui::Label::Look &look = label.look();
-    if (!look.transparent) {
-        const QColor back
-            = look.backColor ? toQColor(*look.backColor) : palette().color(QPalette::Button);
-        painter.fillRect(box, back);
-    }
+    if (!look.transparent)
+        painter.fillRect(box, labelBack(look));
     QRect textBox = box;
     if (look.border) {
         drawSunkenFrame(painter, box);

@@ -90,6 +90,8 @@ private:
     LabelText &textOf(const ui::Label &label) const;
 
     void repaintChanged();
+    QRegion coveredWhole(const QPainter &painter, const QRegion &region) const;
+    QColor labelBack(const ui::Label::Look &look) const;
     void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
     void paintLabel(QPainter &painter, const ui::Label &label, const QRect &box);
     void paintPicture(

@@ -415,6 +415,8 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
     if (band.isNull())
         return; // out of memory: the part stays as it was
+    uchar *const bandPixels = band.bits();
+    const qsizetype bandLineBytes = band.bytesPerLine();
     QByteArray fresh;
     for (int row = firstRow; row <= lastRow; ++row) {
         const QRect rowPart = QRect(0, row * tileSize, m_size.width(), tileSize) & wanted;
@@ -441,12 +443,15 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
                 pixels = &fresh;
             }
             const QRect drawn = rect & rowPart;
-            const qsizetype from = qsizetype(drawn.left() - rect.left()) * m_pixelBytes;
-            for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-                std::memcpy(band.scanLine(y - rowPart.top())
-                        + qsizetype(drawn.left() - wanted.left()) * m_pixelBytes,
-                    pixels->constData() + (y - rect.top()) * lineBytes + from,
-                    size_t(drawn.width() * m_pixelBytes));
+            const char *from = pixels->constData() + (drawn.top() - rect.top()) * lineBytes
+                + qsizetype(drawn.left() - rect.left()) * m_pixelBytes;
+            uchar *to = bandPixels + (drawn.top() - rowPart.top()) * bandLineBytes
+                + qsizetype(drawn.left() - wanted.left()) * m_pixelBytes;
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+                std::memcpy(to, from, size_t(drawn.width() * m_pixelBytes));
+                from += lineBytes;
+                to += bandLineBytes;
+            }
         }
         painter.drawImage(rowPart.topLeft(), band, QRect(QPoint(0, 0), rowPart.size()));
     }

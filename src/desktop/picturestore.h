@@ -45,6 +45,8 @@ public:
 
     QSize size() const { return m_size; }
     bool isPacked() const { return !m_tileEnds.empty(); }
+    // Whether every pixel covers what lies under it.
+    bool isOpaque() const { return m_format == QImage::Format_RGB32; }
     // Draws the part of the rendering that lies in `part`, in its own
     // pixels, with its top-left corner at the painter's origin.
     void draw(QPainter &painter, const QRect &part) const;

@@ -417,12 +417,21 @@ private slots:
         const QImage partly = shot(area, before);
         const QImage whole = shot(canvas.rect(), blank);
         QCOMPARE(partly.size(), whole.size());
-        const QList<QPoint> differ = differences(partly, whole, partly.rect());
-        QVERIFY2(differ.isEmpty(),
-            qPrintable(QString("%1 pixels differ, the first at %2,%3")
-                           .arg(differ.size())
-                           .arg(differ.value(0).x())
-                           .arg(differ.value(0).y())));
+        const auto same = [](const QImage &a, const QImage &b, const char *what) {
+            const QList<QPoint> differ = differences(a, b, a.rect());
+            QVERIFY2(differ.isEmpty(),
+                qPrintable(QString("%1: %2 pixels differ, the first at %3,%4")
+                               .arg(what)
+                               .arg(differ.size())
+                               .arg(differ.value(0).x())
+                               .arg(differ.value(0).y())));
+        };
+        same(partly, whole, "a paint of the changed parts and a whole paint");
+        // Nothing of the backdrop shows through: the room is left out only
+        // under the elements that cover it.
+        QImage green = blank;
+        green.fill(Qt::green);
+        same(shot(canvas.rect(), green), whole, "whole paints on two backdrops");
     }
 
     // The canvas holds the renderings it shows, however long the window
