@@ -22,6 +22,7 @@ GAME, OUT = sys.argv[1], sys.argv[2]
 SLEEP = "--sleep" in sys.argv[3:]
 DATA = os.path.join(os.environ["XDG_DATA_HOME"], "zechbold")
 MAIN = "Zechbold V1.01"
+MENUS = {"Datei": ["Speichern", "Neu", "Beenden"], "?": ["Info"]}
 
 failures = []
 events = []
@@ -59,7 +60,7 @@ for kind in ("object:state-changed:showing", "object:property-change:accessible-
     pyatspi.Registry.registerEventListener(listen, kind)
 
 
-def wait_for(description, condition, timeout=15.0):
+def wait_for_quietly(condition, timeout):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         try:
@@ -69,8 +70,14 @@ def wait_for(description, condition, timeout=15.0):
         if found:
             return found
         pump(0.1)
-    fail("gave up waiting for " + description)
     return None
+
+
+def wait_for(description, condition, timeout=15.0):
+    found = wait_for_quietly(condition, timeout)
+    if not found:
+        fail("gave up waiting for " + description)
+    return found
 
 
 def application():
@@ -211,13 +218,43 @@ def active(caption):
     return top is not None and top.getState().contains(pyatspi.STATE_ACTIVE)
 
 
-def menu(*moves):
-    """Opens the menu bar with Alt and walks it: the player's only way there.
+def focus_on(name):
+    f = focused(MAIN)
+    return f is not None and f.getRoleName() == "menu item" and f.name == name
+
+
+def menu(title, item):
+    """Opens the menu bar with Alt and walks it to an item, as a screen
+    reader's user does: a key, then what the reader says of the focus.
     The main window takes the keys only once a closed dialog has handed the
     keyboard back; before that, Alt would go nowhere and the arrows and
     Return would move along and press the icons."""
-    wait_for("the main window to take the keys", lambda: active(MAIN), 5)
-    keys("alt", *moves)
+    if not wait_for("the main window to take the keys", lambda: active(MAIN), 5):
+        return
+    # With a screen reader on, Qt hands each key to it first and delivers
+    # the key once more when it answers; the menu bar counts a tap of Alt
+    # as it comes in and again when it is delivered. When the reader
+    # answers only after the key is up (a busy machine), the second count
+    # closes the menu bar the first opened, the focus goes back where it
+    # was, and the player, hearing so, taps Alt once more.
+    for attempt in range(3):
+        keys("alt")
+        if wait_for_quietly(lambda: focus_on("Datei"), 2):
+            break
+        print("  note  Alt left the focus on %r; pressed again" % getattr(focused(MAIN), "name", None),
+              flush=True)
+    else:
+        fail("Alt did not bring the focus to the menu bar")
+        return
+    steps = [("Right", title)] if title != "Datei" else []
+    # Down opens the menu on its first item, and goes on along it.
+    items = MENUS[title]
+    steps += [("Down", name) for name in items[: items.index(item) + 1]]
+    for key, name in steps:
+        keys(key)
+        if not wait_for("the focus on the menu item %r" % name, lambda: focus_on(name), 5):
+            return
+    keys("Return")
 
 
 def finish(game):
@@ -282,7 +319,7 @@ def main():
     if wait_for("the vomit to end", lambda: not find(MAIN, "image", "Egon kotzt"), 6):
         ok("Enter on the vomit icon: he threw up")
 
-    menu("Right", "Down", "Return")
+    menu("?", "Info")
     dump("Info", "info")
     expect_focus("Info", "panel", "Brezelwerk-Software, Zechbold, Version 1.01")
     keys("Return", "Escape")
@@ -293,16 +330,16 @@ def main():
     keys("space")
     wait_for("the Info dialog to close", lambda: not window("Info"), 5)
 
-    menu("Down", "Down", "Return")
+    menu("Datei", "Neu")
     dump("Neu starten ?", "restart-question")
     expect_focus("Neu starten ?", "push button", "OK")
     keys("Tab", "space")
     wait_for("the restart question to close", lambda: not window("Neu starten ?"), 5)
 
-    menu("Down", "Return")
+    menu("Datei", "Speichern")
     if wait_for("the save", lambda: os.path.getsize(os.path.join(DATA, "stat.sav")) > 0, 5):
         ok("Speichern wrote the status file")
-    menu("Down", "Down", "Down", "Return")
+    menu("Datei", "Beenden")
     finish(game)
     if os.path.getsize(os.path.join(DATA, "stat.sav")) > 0:
         ok("Beenden saved and ended the game")
@@ -334,7 +371,7 @@ def main():
                 fail("the focus stays on %r while he sleeps" % focused(MAIN).name)
         wait_for("the sleep to end", lambda: find(MAIN, "push button", "Trinken"), 30)
         expect_focus(MAIN, "push button", "Trinken")
-    menu("Down", "Down", "Down", "Return")
+    menu("Datei", "Beenden")
     finish(game)
 
     if failures:
