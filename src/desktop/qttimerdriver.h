@@ -25,6 +25,8 @@ public:
 
     // Whether a QTimer is counting down for the timer.
     bool isCounting(const ui::Timer &timer) const;
+    // How long until its next tick, or -1 if it is not counting.
+    int msUntilTick(const ui::Timer &timer) const;
 
 private:
     EventEntry m_enter;

@@ -4,6 +4,7 @@
 #include "desktop/shell.h"
 #include "ui/window.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <stdexcept>
@@ -57,6 +58,35 @@ private slots:
         QCOMPARE(ticks, before);
         driver.detach(window.timer);
         QVERIFY(!driver.isCounting(window.timer));
+    }
+
+    // The clock's second and the smoke's second and a half start on a grid
+    // of half seconds, so that every second puff comes with a clock tick
+    // and wakes the game once; a short step keeps its own time.
+    void slowTicksComeOnAGridOfHalfSeconds()
+    {
+        CountingTimer counting;
+        auto &[driver, window, ticks] = counting;
+        const auto dueOnTheGrid = [&driver = driver, &window = window](int interval) {
+            window.timer.setInterval(interval);
+            const int left = driver.msUntilTick(window.timer);
+            const qint64 due = QDeadlineTimer::current().deadline() + left;
+            QVERIFY2(
+                left >= interval - 2 && left < interval + 500, qPrintable(QString::number(left)));
+            const qint64 offGrid = due % 500;
+            QVERIFY2(offGrid <= 2 || offGrid >= 498, qPrintable(QString::number(due)));
+        };
+        dueOnTheGrid(1000);
+        dueOnTheGrid(1500);
+        window.timer.setInterval(200);
+        QVERIFY(driver.msUntilTick(window.timer) <= 200);
+
+        // After its first tick on the grid, the timer keeps its interval.
+        window.timer.setInterval(1000);
+        const int before = ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks > before, 3000);
+        QVERIFY(driver.msUntilTick(window.timer) > 500);
+        QVERIFY(driver.msUntilTick(window.timer) <= 1000);
     }
 
     // The status colour check runs whenever its inputs change; its 10 ms
