@@ -5,7 +5,9 @@
 # involuntary context switches of all threads) and the X server's CPU time
 # while each runs. Each round measures the game and the bare window one
 # after the other, the game first in odd rounds, after a first start of the
-# game at that scale that is not measured.
+# game at that scale that is not measured. Prints each round, the means and
+# their ratio, and the lowest and highest ratio of a single round: how far
+# the ratio moves between rounds tells how much one figure can be trusted.
 #   bench/idle.sh [build-dir] [seconds] [rounds]     defaults: build 60 2
 # The build directory holds src/desktop/zechbold and bench/bench_bare (a Qt
 # Widgets window of the game's client size whose one 1 s timer sets a small
@@ -133,6 +135,8 @@ for scale in 1 2; do
     echo "scale $scale:"
     warm "$scale"
     sums="0 0 0 0 0 0"
+    # Each round's own ratios, game over bare, for the spread between rounds.
+    spread=
     for round in $(seq "$rounds"); do
         order="game bare"
         [ $((round % 2)) -eq 0 ] && order="bare game"
@@ -146,13 +150,17 @@ for scale in 1 2; do
             printf '  round %d %s: CPU %.3f %% of a core, %.2f wake-ups/s, X server %.3f %%; by thread: %s\n' \
                 "$round" "$name" "$cpu" "$wakeups" "$xcpu" "$perthread"
             if [ "$name" = game ]; then
+                game_cpu=$cpu game_wakeups=$wakeups
                 sums=$(awk -v s="$sums" -v a="$cpu" -v b="$wakeups" -v c="$xcpu" \
                     'BEGIN { split(s, v, " "); print v[1]+a, v[2]+b, v[3]+c, v[4], v[5], v[6] }')
             else
+                bare_cpu=$cpu bare_wakeups=$wakeups
                 sums=$(awk -v s="$sums" -v a="$cpu" -v b="$wakeups" -v c="$xcpu" \
                     'BEGIN { split(s, v, " "); print v[1], v[2], v[3], v[4]+a, v[5]+b, v[6]+c }')
             fi
         done
+        spread="$spread $(awk -v gc="$game_cpu" -v gw="$game_wakeups" -v bc="$bare_cpu" \
+            -v bw="$bare_wakeups" 'BEGIN { printf "%.4f,%.4f", (bc > 0 ? gc / bc : 0), (bw > 0 ? gw / bw : 0) }')"
     done
     awk -v s="$sums" -v n="$rounds" 'BEGIN {
         split(s, v, " ")
@@ -161,5 +169,17 @@ for scale in 1 2; do
         printf " bare CPU %.3f %%, %.2f wake-ups/s, X server %.3f %%\n", v[4], v[5], v[6]
         printf "  ratio game/bare: CPU %.2f (goal <= 1.4), wake-ups %.2f (goal <= 1.2), X server %.2f\n",
                (v[4] > 0 ? v[1] / v[4] : 0), (v[5] > 0 ? v[2] / v[5] : 0), (v[6] > 0 ? v[3] / v[6] : 0)
+    }'
+    # The figures are tenths of a millisecond a second: a round's ratio
+    # moves by a tenth or more from one round to the next.
+    awk -v s="$spread" 'BEGIN {
+        n = split(s, r, " ")
+        for (i = 1; i <= n; ++i) {
+            split(r[i], p, ",")
+            if (i == 1 || p[1] < cmin) cmin = p[1]; if (i == 1 || p[1] > cmax) cmax = p[1]
+            if (i == 1 || p[2] < wmin) wmin = p[2]; if (i == 1 || p[2] > wmax) wmax = p[2]
+        }
+        printf "  ratio per round, lowest to highest: CPU %.2f to %.2f, wake-ups %.2f to %.2f\n",
+               cmin, cmax, wmin, wmax
     }'
 done
