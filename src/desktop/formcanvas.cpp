@@ -35,6 +35,22 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
 
 constexpr std::chrono::seconds restBeforeLettingGo { 5 };
 
+// At a fractional ratio the device pixels along an element's edges are
+// only partly the element's. There a change repaints one logical pixel
+// around the element, an element is painted where a region comes within a
+// pixel of it, and it covers what lies under it only from a pixel inside.
+// At a whole ratio every device pixel is wholly one element's or the next
+// one's, and a box is exactly what it covers.
+int edgeMargin(qreal ratio)
+{
+    return ratio == std::floor(ratio) ? 0 : 1;
+}
+
+int edgeMargin(const QPainter &painter)
+{
+    return edgeMargin(painter.deviceTransform().m11());
+}
+
 } // namespace
 
 FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
@@ -114,6 +130,7 @@ void FormCanvas::repaintChanged()
     const std::vector<const ui::Element *> changed = std::exchange(m_changed, {});
     if (!m_window)
         return;
+    const int margin = edgeMargin(devicePixelRatioF());
     for (const ui::Element *element : changed) {
         const Look now = lookOf(*element);
         Look &before = m_onScreen[element];
@@ -128,7 +145,7 @@ void FormCanvas::repaintChanged()
             area |= toPixels(now.box);
         before = now;
         if (!area.isEmpty())
-            update(area.adjusted(-1, -1, 1, 1));
+            update(area.adjusted(-margin, -margin, margin, margin));
     }
     // Something changes every second while the game runs, and then the
     // pictures out of view for a while go: the close-ups of an action a few
@@ -192,17 +209,17 @@ void FormCanvas::paintEvent(QPaintEvent *event)
 }
 
 // The part of the region that shown elements cover whole with their own
-// pixels. At a fractional ratio the device pixels along a box's edges are
-// only partly the element's, so a box counts from one logical pixel inside.
+// pixels.
 QRegion FormCanvas::coveredWhole(const QPainter &painter, const QRegion &region) const
 {
     QRegion covered;
     const qreal ratio = painter.deviceTransform().m11();
+    const int inset = edgeMargin(ratio);
     for (const ui::Element *element : m_window->elements()) {
         if (element->parent() != nullptr || !element->isVisible())
             continue;
         const QRect box = toPixels(ui::absoluteBox(*element));
-        const QRect inside = box.adjusted(1, 1, -1, -1);
+        const QRect inside = box.adjusted(inset, inset, -inset, -inset);
         if (!region.intersects(inside))
             continue;
         bool opaque = false;
@@ -234,7 +251,8 @@ void FormCanvas::paintElement(QPainter &painter, const ui::Element &element, con
     const QRect box = toPixels(ui::absoluteBox(element));
     // At a fractional ratio a picture also fills the device pixels its box
     // only partly covers, which reach into the logical pixels around it.
-    if (!region.intersects(box.adjusted(-1, -1, 1, 1)))
+    const int margin = edgeMargin(painter);
+    if (!region.intersects(box.adjusted(-margin, -margin, margin, margin)))
         return;
     if (const auto *label = ui::as<ui::Label>(&element))
         paintLabel(painter, *label, box);
@@ -287,7 +305,8 @@ void FormCanvas::paintPicture(
         held = rendering;
     // Only the part in the region, in the rendering's own pixels: a packed
     // rendering unpacks the tiles it draws.
-    for (const QRect &part : region.intersected(box.adjusted(-1, -1, 1, 1))) {
+    const int margin = edgeMargin(toDevice.m11());
+    for (const QRect &part : region.intersected(box.adjusted(-margin, -margin, margin, margin))) {
         rendering->draw(painter, toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-at));
     }
     painter.restore();
