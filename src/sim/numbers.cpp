@@ -1,8 +1,11 @@
 #include "numbers.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace zb::sim {
 
@@ -32,8 +35,55 @@ QString localised(QString cText)
 
 bool isPlainNumberCharacter(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e'
-        || c == u'E';
+    return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number in the C locale's form, as QLocale::c() reads one: a sign, digits
+// with a period somewhere among them, and an exponent. Read without a
+// locale, as the simulation reads a dozen numbers every second.
+std::optional<double> readPlain(std::string_view plain)
+{
+    size_t at = 0;
+    const auto skipDigits = [&plain, &at] {
+        const size_t from = at;
+        while (at < plain.size() && isDigit(plain[at]))
+            ++at;
+        return at - from;
+    };
+    const auto skipSign = [&plain, &at] {
+        if (at < plain.size() && (plain[at] == '+' || plain[at] == '-'))
+            ++at;
+    };
+    skipSign();
+    size_t digits = skipDigits();
+    if (at < plain.size() && plain[at] == '.') {
+        ++at;
+        digits += skipDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (at < plain.size() && (plain[at] == 'e' || plain[at] == 'E')) {
+        ++at;
+        skipSign();
+        if (skipDigits() == 0)
+            return std::nullopt;
+    }
+    if (at != plain.size())
+        return std::nullopt;
+    // from_chars takes no plus sign; what comes after one is checked above.
+    const char *from = plain.data() + (plain.front() == '+' ? 1 : 0);
+    const char *end = plain.data() + plain.size();
+    double value = 0;
+    const auto [stopped, error] = std::from_chars(from, end, value);
+    // Out of range either way, too large or too small, is no number.
+    if (error != std::errc() || stopped != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -41,22 +91,23 @@ bool isPlainNumberCharacter(QChar c)
 std::optional<double> readNumber(const QString &text)
 {
     const QString &separator = decimalSeparator();
-    QString plain = text.trimmed();
-    // A period where the locale has another separator would be a group
-    // separator, or a number from another locale.
-    if (separator != QLatin1String(".") && plain.contains(QLatin1Char('.')))
-        return std::nullopt;
-    plain.replace(separator, QStringLiteral("."));
-    // Digits 0 to 9 only, and no words: "nan" and "inf" are no numbers here.
-    for (QChar c : std::as_const(plain)) {
+    const QStringView trimmed = QStringView(text).trimmed();
+    QVarLengthArray<char, 32> plain;
+    for (qsizetype at = 0; at < trimmed.size();) {
+        if (!separator.isEmpty() && trimmed.sliced(at).startsWith(separator)) {
+            plain.append('.');
+            at += separator.size();
+            continue;
+        }
+        // Digits 0 to 9 only, and no words: "nan" and "inf" are no numbers
+        // here. A period where the locale has another separator would be a
+        // group separator, or a number from another locale.
+        const QChar c = trimmed[at++];
         if (!isPlainNumberCharacter(c))
             return std::nullopt;
+        plain.append(char(c.unicode()));
     }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return readPlain(std::string_view(plain.data(), size_t(plain.size())));
 }
 
 QString counterText(double value)

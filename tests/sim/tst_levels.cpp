@@ -1,10 +1,13 @@
 // Levels, gauges, readouts and the status colours of the caption tiles.
 #include "petfixture.h"
 #include "sim/levels.h"
+#include "sim/numbers.h"
 #include "sim/ticks.h"
 
 #include <QLocale>
 #include <QTest>
+
+#include <cmath>
 
 using namespace zb;
 using zb::testing::PetFixture;
@@ -208,6 +211,31 @@ private slots:
         PetFixture pet;
         pet.form->lblPromilleSatz.setText(text);
         QCOMPARE(pet.form->lblPromilleSatz.text(), shown);
+    }
+
+    // The labels' numbers are read without a locale; in the C locale's
+    // form they read as QLocale::c() reads them, sign, period and exponent
+    // in each of their places, and out of range in either direction.
+    void numbersReadAsTheCLocaleReadsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : { "42", "+5", "-5", "+-5", "--5", ".5", "5.", "-.5", ".", "+", "-",
+                 "", "1.2.3", "1e5", "1E+05", "1e-5", "1e", "1e+", "e5", ".e5", "5.e3", "1e5.5",
+                 "-0", "-0.0", "007.50", "1e400", "1e-400", "4.9e-324", "1.7976931348623157e308",
+                 "9007199254740993", " 2.25 ", "2 .25", "1-", "0x10" })
+            QTest::addRow("\"%s\"", text) << QString::fromLatin1(text);
+    }
+    void numbersReadAsTheCLocaleReadsThem()
+    {
+        QFETCH(QString, text);
+        bool ok = false;
+        const double expected = QLocale::c().toDouble(text, &ok);
+        const std::optional<double> read = sim::readNumber(text);
+        QCOMPARE(read.has_value(), ok && std::isfinite(expected));
+        if (read) {
+            QCOMPARE(*read, expected);
+            QCOMPARE(std::signbit(*read), std::signbit(expected));
+        }
     }
 
     void captionTilesTakeTheirStatusColour_data()
