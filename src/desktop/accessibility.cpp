@@ -398,8 +398,11 @@ void CanvasAccessibility::tellChanges()
             if (now.description != before.description)
                 widget->setAccessibleDescription(now.description);
             if (now.value != before.value) {
-                // A gauge's words stand in its description as well.
-                QAccessibleValueChangeEvent value(widget, widget->property("value"));
+                // A gauge tells its level on its own scale, and its words
+                // stand in its description as well.
+                const auto *gauge = ui::as<ui::Gauge>(&element);
+                QAccessibleValueChangeEvent value(
+                    widget, gauge ? QVariant(gauge->value()) : widget->property("value"));
                 QAccessible::updateAccessibility(&value);
                 QAccessibleEvent description(widget, QAccessible::DescriptionChanged);
                 QAccessible::updateAccessibility(&description);

@@ -3,11 +3,68 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionProgressBar>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace zb::desktop {
+
+namespace {
+
+// Whether the style draws a horizontal bar as Fusion does: a groove that
+// stays as it is, and a fill from the left whose end is the only part that
+// moves with the position.
+bool fillsFromTheLeftAsFusionDoes(const QProgressBar &bar)
+{
+    const QStyle *style = bar.style();
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return std::strcmp(style->metaObject()->className(), "QFusionStyle") == 0
+        && bar.orientation() == Qt::Horizontal && !bar.invertedAppearance()
+        && bar.layoutDirection() == Qt::LeftToRight;
+}
+
+// How far from the fill's end Fusion's drawing reaches: the rounded end,
+// the two lines beyond it, and their antialiased edges.
+constexpr int fillEndReach = 4;
+
+} // namespace
+
+void GaugeBar::setPosition(int position)
+{
+    position = std::clamp(position, minimum(), maximum());
+    if (position == m_position)
+        return;
+    update(changedBetween(std::exchange(m_position, position), position));
+}
+
+QRect GaugeBar::changedBetween(int from, int to) const
+{
+    if (from == to)
+        return {};
+    if (!fillsFromTheLeftAsFusionDoes(*this) || maximum() <= minimum())
+        return rect();
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+    // Where the fill ends, counted as the style counts it.
+    const auto end = [&](int position) {
+        const qint64 steps = qint64(std::clamp(position, minimum(), maximum())) - minimum();
+        return contents.left() + int(steps * contents.width() / (qint64(maximum()) - minimum()));
+    };
+    const int left = end(std::min(from, to)) - fillEndReach;
+    const int right = end(std::max(from, to)) + fillEndReach;
+    return QRect(QPoint(left, 0), QPoint(right, height() - 1)) & rect();
+}
+
+void GaugeBar::initStyleOption(QStyleOptionProgressBar *option) const
+{
+    QProgressBar::initStyleOption(option);
+    option->progress = std::clamp(m_position, minimum(), maximum());
+}
 
 void GaugeBar::paintEvent(QPaintEvent *event)
 {

@@ -29,20 +29,6 @@ int gaugePosition(const ui::Gauge &gauge, int steps)
     return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * steps));
 }
 
-// QProgressBar repaints itself at once whenever a step shows, and the
-// canvas under it along with it; while the pet drinks that is a dozen
-// synchronous paints in a row. Held back, the new position costs one
-// ordinary update, painted with whatever else changed.
-void setGaugePosition(QProgressBar &bar, int position)
-{
-    if (bar.value() == position)
-        return;
-    bar.setUpdatesEnabled(false);
-    bar.setValue(position);
-    bar.setUpdatesEnabled(true);
-    bar.update();
-}
-
 } // namespace
 
 WidgetMirror::WidgetMirror(QWidget &canvas, ui::Window &window, HandOver handOver)
@@ -122,11 +108,11 @@ void WidgetMirror::sync(const ui::Element &element)
     widget->setVisible(element.isVisible());
     widget->setGeometry(toPixels(ui::absoluteBox(element)));
     if (const auto *gauge = ui::as<ui::Gauge>(&element)) {
-        auto *bar = static_cast<QProgressBar *>(widget);
+        auto *bar = static_cast<GaugeBar *>(widget);
         const int steps = gaugeSteps(*bar);
         if (bar->maximum() != steps)
             bar->setRange(0, steps);
-        setGaugePosition(*bar, gaugePosition(*gauge, steps));
+        bar->setPosition(gaugePosition(*gauge, steps));
     } else if (const auto *box = ui::as<ui::TextBox>(&element)) {
         auto *edit = static_cast<QLineEdit *>(widget);
         if (edit->text() != box->text())

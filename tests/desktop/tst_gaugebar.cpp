@@ -1,5 +1,6 @@
 // A level's bar: painted in tiles, it looks as the style's own bar does at
-// every density, and no painting of it wakes Qt's thread pool.
+// every density, no painting of it wakes Qt's thread pool, and a step
+// repaints only what it changes.
 #include "desktop/gaugebar.h"
 #include "pixels.h"
 
@@ -7,7 +8,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 using zb::desktop::GaugeBar;
 
@@ -51,6 +54,14 @@ struct Backdrop {
         bar->setGeometry(7, 5, 137, 23);
     }
 
+    void show(int value)
+    {
+        if (auto *gauge = dynamic_cast<GaugeBar *>(bar))
+            gauge->setPosition(value);
+        else
+            bar->setValue(value);
+    }
+
     QImage shot(qreal ratio)
     {
         QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -59,7 +70,29 @@ struct Backdrop {
         widget.render(&image);
         return image;
     }
+
+    // The shot painted over again, only where the bar's part is.
+    void paintOver(QImage &image, const QRect &part)
+    {
+        // Qt renders the region's top-left corner at the offset.
+        const QRect onWidget = part.translated(bar->pos());
+        widget.render(&image, onWidget.topLeft(), QRegion(onWidget));
+    }
 };
+
+// The first pixel where two shots differ by more than two, or nothing.
+QString firstDifference(const QImage &shot, const QImage &expected)
+{
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (distance(shot.pixel(x, y), expected.pixel(x, y)) > 2)
+                return QString("differs at %1,%2: %3 for %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(shot.pixel(x, y), 8, 16)
+                    .arg(expected.pixel(x, y), 8, 16);
+    return {};
+}
 
 } // namespace
 
@@ -77,7 +110,7 @@ private slots:
         for (const qreal ratio : { 1.0, 1.25, 1.5, 2.0, 3.0, 4.0 }) {
             Backdrop gauge(std::make_unique<GaugeBar>());
             for (const int value : { 0, 1, 68, 136, 137 }) {
-                gauge.bar->setValue(value);
+                gauge.show(value);
                 gauge.shot(ratio);
             }
             QVERIFY2(threadCount() == before, qPrintable(QString("at ratio %1").arg(ratio)));
@@ -85,7 +118,7 @@ private slots:
         // The style's bar painted whole does start them: the count above
         // would have seen it.
         Backdrop plain(std::make_unique<QProgressBar>());
-        plain.bar->setValue(68);
+        plain.show(68);
         plain.shot(4.0);
         QVERIFY(threadCount() > before);
     }
@@ -105,21 +138,46 @@ private slots:
         QFETCH(int, value);
         Backdrop gauge(std::make_unique<GaugeBar>());
         Backdrop plain(std::make_unique<QProgressBar>());
-        gauge.bar->setValue(value);
-        plain.bar->setValue(value);
+        gauge.show(value);
+        plain.show(value);
         const QImage banded = gauge.shot(ratio);
         const QImage whole = plain.shot(ratio);
         QCOMPARE(banded.size(), whole.size());
         // An edge's part-covered pixel is laid on the backdrop once more
         // than when painted on the window: it may round apart by two.
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                if (distance(banded.pixel(x, y), whole.pixel(x, y)) > 2)
-                    QFAIL(qPrintable(QString("differs at %1,%2: %3 for %4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(banded.pixel(x, y), 8, 16)
-                                         .arg(whole.pixel(x, y), 8, 16)));
+        const QString difference = firstDifference(banded, whole);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A step repaints only the part around the ends of the fill, before
+    // and after; painted over the old bar, that part gives the new one.
+    void aStepRepaintsOnlyWhatItChanges_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
+            for (const auto &[from, to] : { std::pair(68, 69), std::pair(69, 60), std::pair(0, 1),
+                     std::pair(1, 0), std::pair(136, 137), std::pair(137, 130), std::pair(0, 137),
+                     std::pair(137, 0) })
+                QTest::addRow("ratio %g, %d to %d", ratio, from, to) << ratio << from << to;
+        }
+    }
+    void aStepRepaintsOnlyWhatItChanges()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Backdrop gauge(std::make_unique<GaugeBar>());
+        auto *bar = static_cast<GaugeBar *>(gauge.bar);
+        gauge.show(from);
+        QImage painted = gauge.shot(ratio);
+        gauge.show(to);
+        const QRect changed = bar->changedBetween(from, to);
+        QVERIFY(changed.width() < (std::abs(to - from) < 10 ? bar->width() / 4 : bar->width() + 1));
+        gauge.paintOver(painted, changed);
+        const QString difference = firstDifference(painted, gauge.shot(ratio));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };
 

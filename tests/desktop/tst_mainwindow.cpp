@@ -3,6 +3,7 @@
 // what changed.
 #include "desktop/formcanvas.h"
 #include "desktop/gamestyle.h"
+#include "desktop/gaugebar.h"
 #include "desktop/geometry.h"
 #include "desktop/picturestore.h"
 #include "pixels.h"
@@ -466,15 +467,16 @@ private slots:
         ui::Form1 &form = running.form();
         QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
         QTest::qWait(100); // the first paints of a new window settle
-        auto *bar = running.frame().canvas().findChild<QProgressBar *>(form.PBarPromille.name());
+        auto *bar
+            = running.frame().canvas().findChild<desktop::GaugeBar *>(form.PBarPromille.name());
         QVERIFY(bar);
         PaintCount count(*bar);
-        const int before = bar->value();
+        const int before = bar->position();
         for (int step = 1; step <= 13; ++step)
             form.PBarPromille.setValue(form.PBarPromille.minimum()
                 + (form.PBarPromille.maximum() - form.PBarPromille.minimum()) * float(step) / 13);
         QCOMPARE(count.paints, 0);
-        QVERIFY(bar->value() != before);
+        QVERIFY(bar->position() != before);
         QTRY_COMPARE(count.paints, 1);
         QTest::qWait(50);
         QCOMPARE(count.paints, 1);
@@ -494,11 +496,14 @@ private slots:
         QTest::qWait(50);
         const QImage shown = bar->grab().toImage(); // grabbing paints too
         PaintCount count(*bar);
+        PaintedAreas areas(*bar);
         form.PBarNikotin.setValue(39.9f);
         QTest::qWait(50);
         QCOMPARE(count.paints, 0);
         form.PBarNikotin.setValue(30);
         QTRY_COMPARE(count.paints, 1);
+        // Of a step the bar paints the end of its fill, not the whole bar.
+        QVERIFY(areas.painted.boundingRect().width() < bar->width() / 2);
         QVERIFY(bar->grab().toImage() != shown);
     }
 };
