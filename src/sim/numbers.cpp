@@ -38,46 +38,19 @@ bool isPlainNumberCharacter(QChar c)
     return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'e' || c == u'E';
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A number in the C locale's form, as QLocale::c() reads one: a sign, digits
-// with a period somewhere among them, and an exponent. Read without a
-// locale, as the simulation reads a dozen numbers every second.
+// A number in the C locale's form, read as QLocale::c() reads one, but
+// without a locale: the simulation reads a dozen numbers every second.
+// from_chars reads the same forms, but for a plus sign, which it does not
+// take and QLocale takes in front of a number without another sign.
 std::optional<double> readPlain(std::string_view plain)
 {
-    size_t at = 0;
-    const auto skipDigits = [&plain, &at] {
-        const size_t from = at;
-        while (at < plain.size() && isDigit(plain[at]))
-            ++at;
-        return at - from;
-    };
-    const auto skipSign = [&plain, &at] {
-        if (at < plain.size() && (plain[at] == '+' || plain[at] == '-'))
-            ++at;
-    };
-    skipSign();
-    size_t digits = skipDigits();
-    if (at < plain.size() && plain[at] == '.') {
-        ++at;
-        digits += skipDigits();
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (at < plain.size() && (plain[at] == 'e' || plain[at] == 'E')) {
-        ++at;
-        skipSign();
-        if (skipDigits() == 0)
+    const char *from = plain.data();
+    const char *end = plain.data() + plain.size();
+    if (from != end && *from == '+') {
+        ++from;
+        if (from != end && (*from == '+' || *from == '-'))
             return std::nullopt;
     }
-    if (at != plain.size())
-        return std::nullopt;
-    // from_chars takes no plus sign; what comes after one is checked above.
-    const char *from = plain.data() + (plain.front() == '+' ? 1 : 0);
-    const char *end = plain.data() + plain.size();
     double value = 0;
     const auto [stopped, error] = std::from_chars(from, end, value);
     // Out of range either way, too large or too small, is no number.
