@@ -88,7 +88,11 @@ private slots:
         for (int size = 400; size < 480; size += 2)
             requests.push_back({ "background", QRect(0, 0, size, size) });
         desktop::PictureStore::instance().prefetch(requests, 4.0);
-        QTRY_COMPARE(workersRunning(), 1);
+        // Looked at once per try: QTRY_COMPARE would count again after the
+        // count it waited for, and a thread that the worker starts (a
+        // painter's helper from Qt's thread pool) bears the worker's name
+        // for the moment before it takes its own.
+        QVERIFY(QTest::qWaitFor([] { return workersRunning() == 1; }));
         desktop::PictureStore::release();
         QCOMPARE(workersRunning(), 0);
 
