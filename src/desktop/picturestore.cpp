@@ -69,6 +69,10 @@ constexpr qsizetype packedFrom = 256 * 1024;
 // unpacking anything, 256 KiB at most.
 constexpr int unpackedTilesKept = 64;
 
+// The longest a kept tile waits for its next draw: past a few minutes it is
+// no longer part of what comes back.
+constexpr std::chrono::minutes longestTileRest { 3 };
+
 int devicePixel(qreal at)
 {
     return static_cast<int>(std::lround(at));
@@ -220,7 +224,7 @@ Rendering::Rendering(QImage image)
         if (Tiles tiles = packTiles(image); !tiles.ends.empty()) {
             m_packed = std::move(tiles.packed);
             m_tileEnds = std::move(tiles.ends);
-            m_drawnInSmallPart.assign(m_tileEnds.size(), false);
+            m_drawnInSmallPart.assign(m_tileEnds.size(), {});
             return;
         }
         // Kept as it is rather than lost.
@@ -323,7 +327,7 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
     if (width * height * 4 >= packedFrom) {
         rendering->m_packed = packed.toByteArray();
         rendering->m_tileEnds = std::move(ends);
-        rendering->m_drawnInSmallPart.assign(rendering->m_tileEnds.size(), false);
+        rendering->m_drawnInSmallPart.assign(rendering->m_tileEnds.size(), {});
         return rendering;
     }
     // A small one is kept as pixels, as when it was rendered.
@@ -383,7 +387,8 @@ QRect Rendering::tileRect(int index, int columns) const
         & whole;
 }
 
-void Rendering::draw(QPainter &painter, const QRect &part) const
+void Rendering::draw(
+    QPainter &painter, const QRect &part, std::chrono::steady_clock::time_point now) const
 {
     const QRect wanted = part & QRect(QPoint(0, 0), m_size);
     if (wanted.isEmpty())
@@ -410,7 +415,6 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     const int firstRow = wanted.top() / tileSize, lastRow = wanted.bottom() / tileSize;
     const bool small
         = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= unpackedTilesKept;
-    const auto now = std::chrono::steady_clock::now();
     std::optional<TileUnpacker> unpacker; // made when a tile is not kept
     QImage band(wanted.width(), std::min(tileSize, wanted.height()), m_format);
     if (band.isNull())
@@ -426,6 +430,7 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
             const qsizetype lineBytes = qsizetype(rect.width()) * m_pixelBytes;
             const QByteArray *pixels = nullptr;
             if (UnpackedTile *kept = m_unpacked.object(index)) {
+                kept->longestWait = std::max(kept->longestWait, now - kept->drawn);
                 kept->drawn = now;
                 pixels = &kept->pixels;
             } else {
@@ -436,10 +441,12 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
                 unpacker->unpack(QByteArrayView(m_packed.constData() + begin,
                                      qsizetype(m_tileEnds[size_t(index)] - begin)),
                     fresh);
-                if (small && m_drawnInSmallPart[size_t(index)])
-                    m_unpacked.insert(index, new UnpackedTile { fresh, now });
-                else if (small)
-                    m_drawnInSmallPart[size_t(index)] = true;
+                if (small) {
+                    auto &before = m_drawnInSmallPart[size_t(index)];
+                    if (before != std::chrono::steady_clock::time_point())
+                        m_unpacked.insert(index, new UnpackedTile { fresh, now, now - before });
+                    before = now;
+                }
                 pixels = &fresh;
             }
             const QRect drawn = rect & rowPart;
@@ -457,14 +464,18 @@ void Rendering::draw(QPainter &painter, const QRect &part) const
     }
 }
 
-bool Rendering::letGoOfTilesDrawnBefore(std::chrono::steady_clock::time_point time) const
+bool Rendering::letGoOfRestedTiles(
+    std::chrono::steady_clock::time_point now, std::chrono::milliseconds rest) const
 {
     bool any = false;
     for (const int index : m_unpacked.keys()) {
-        if (m_unpacked.object(index)->drawn >= time)
+        using Duration = std::chrono::steady_clock::duration;
+        const UnpackedTile &tile = *m_unpacked.object(index);
+        const Duration wait = std::min<Duration>(2 * tile.longestWait, longestTileRest);
+        if (now - tile.drawn < std::max<Duration>(rest, wait))
             continue;
         m_unpacked.remove(index);
-        m_drawnInSmallPart[size_t(index)] = false;
+        m_drawnInSmallPart[size_t(index)] = {};
         any = true;
     }
     return any;
@@ -703,10 +714,10 @@ void PictureStore::letGo(std::chrono::milliseconds rested)
         const Kept &kept = entry.value();
         return kept.rendering.use_count() == 1 && now - kept.asked >= rested;
     });
-    // Of the ones that stay, the tiles that no part has drawn for as long.
+    // Of the ones that stay, the tiles that have rested.
     bool tilesWent = false;
     for (const Kept &kept : std::as_const(m_cache))
-        tilesWent |= kept.rendering->letGoOfTilesDrawnBefore(now - rested);
+        tilesWent |= kept.rendering->letGoOfRestedTiles(now, rested);
     if (dropped > 0 || tilesWent)
         giveBackFreeMemory();
 }

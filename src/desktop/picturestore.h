@@ -48,16 +48,20 @@ public:
     // Whether every pixel covers what lies under it.
     bool isOpaque() const { return m_format == QImage::Format_RGB32; }
     // Draws the part of the rendering that lies in `part`, in its own
-    // pixels, with its top-left corner at the painter's origin.
-    void draw(QPainter &painter, const QRect &part) const;
+    // pixels, with its top-left corner at the painter's origin, at `now`.
+    void draw(QPainter &painter, const QRect &part,
+        std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
     // The whole rendering, for checks and reviews.
     QImage image() const;
     // How many tiles are kept unpacked.
     int tilesKeptUnpacked() const { return int(m_unpacked.count()); }
-    // Lets go of the unpacked tiles last drawn before `time`: those of an
-    // action that is over. They are kept again from their second draw.
-    // Returns whether any went.
-    bool letGoOfTilesDrawnBefore(std::chrono::steady_clock::time_point time) const;
+    // Lets go of the unpacked tiles that no part has drawn for `rest`, or
+    // for twice the longest wait between their draws if that is longer (up
+    // to a few minutes): those of an action that is over go, while those of
+    // a readout that changes once a minute stay. A tile that went is kept
+    // again from its second draw. Returns whether any went.
+    bool letGoOfRestedTiles(
+        std::chrono::steady_clock::time_point now, std::chrono::milliseconds rest) const;
 
     // The rendering as bytes to keep on disk, with a check sum; empty if it
     // cannot be packed. And back: bytes that are not such a rendering, or
@@ -88,13 +92,15 @@ private:
     QByteArray m_packed;
     std::vector<quint32> m_tileEnds;
     // The pixels of tiles drawn lately in small parts, with when they were
-    // drawn last, and which tiles a small part has drawn.
+    // drawn last and the longest wait between two draws since they were
+    // kept; and when a small part last drew a tile that is not kept.
     struct UnpackedTile {
         QByteArray pixels;
         std::chrono::steady_clock::time_point drawn;
+        std::chrono::steady_clock::duration longestWait;
     };
     mutable QCache<int, UnpackedTile> m_unpacked;
-    mutable std::vector<bool> m_drawnInSmallPart;
+    mutable std::vector<std::chrono::steady_clock::time_point> m_drawnInSmallPart;
 };
 
 // Renders the artwork. Every picture is an SVG in the resources under

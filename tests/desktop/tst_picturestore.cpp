@@ -157,6 +157,7 @@ private slots:
     // since, stay. A tile that went is kept again from its second draw.
     void keptTilesGoOnceNoPartHasDrawnThemForAWhile()
     {
+        using namespace std::chrono_literals;
         const desktop::Rendering rendering(desktop::PictureStore::instance().render(
             "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
         QImage screen(rendering.size(), QImage::Format_RGB32);
@@ -164,21 +165,65 @@ private slots:
         const int tile = desktop::Rendering::tileSize;
         const QRect action(4 * tile, 4 * tile, tile, 2 * tile); // two tiles
         const QRect clock(tile, tile, tile, tile); // one
-        rendering.draw(painter, action);
-        rendering.draw(painter, action);
-        const auto actionOver = std::chrono::steady_clock::now();
-        rendering.draw(painter, clock);
-        rendering.draw(painter, clock);
+        const std::chrono::steady_clock::time_point start {};
+        const auto actionOver = start + 1h;
+        rendering.draw(painter, action, actionOver - 100ms);
+        rendering.draw(painter, action, actionOver);
+        rendering.draw(painter, clock, actionOver + 1s);
+        rendering.draw(painter, clock, actionOver + 2s);
         QCOMPARE(rendering.tilesKeptUnpacked(), 3);
 
-        QVERIFY(!rendering.letGoOfTilesDrawnBefore(actionOver - std::chrono::hours(1)));
+        QVERIFY(!rendering.letGoOfRestedTiles(actionOver + 4s, 5s));
         QCOMPARE(rendering.tilesKeptUnpacked(), 3);
-        QVERIFY(rendering.letGoOfTilesDrawnBefore(actionOver));
+        QVERIFY(rendering.letGoOfRestedTiles(actionOver + 5s, 5s));
         QCOMPARE(rendering.tilesKeptUnpacked(), 1);
-        rendering.draw(painter, action);
+        rendering.draw(painter, action, actionOver + 6s);
         QCOMPARE(rendering.tilesKeptUnpacked(), 1);
-        rendering.draw(painter, action);
+        rendering.draw(painter, action, actionOver + 7s);
         QCOMPARE(rendering.tilesKeptUnpacked(), 3);
+    }
+
+    // A tile that a part draws once a minute, as a readout's or the
+    // minutes', waits twice as long for its next draw; but not for ever.
+    void aTileDrawnAtLongerIntervalsWaitsTwiceAsLong_data()
+    {
+        QTest::addColumn<int>("intervalS");
+        QTest::addColumn<int>("restedS");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("every second, rested 4 s") << 1 << 4 << true;
+        QTest::newRow("every second, rested 5 s") << 1 << 5 << false;
+        QTest::newRow("every 10 s, rested 19 s") << 10 << 19 << true;
+        QTest::newRow("every 10 s, rested 20 s") << 10 << 20 << false;
+        QTest::newRow("every minute, rested 119 s") << 60 << 119 << true;
+        QTest::newRow("every minute, rested 120 s") << 60 << 120 << false;
+        QTest::newRow("every 10 min, rested 179 s") << 600 << 179 << true;
+        QTest::newRow("every 10 min, rested 180 s") << 600 << 180 << false;
+    }
+    void aTileDrawnAtLongerIntervalsWaitsTwiceAsLong()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(int, intervalS);
+        QFETCH(int, restedS);
+        QFETCH(bool, kept);
+        const desktop::Rendering rendering(desktop::PictureStore::instance().render(
+            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        QImage screen(rendering.size(), QImage::Format_RGB32);
+        QPainter painter(&screen);
+        const int tile = desktop::Rendering::tileSize;
+        const QRect readout(tile + 2, tile + 2, 8, 8);
+        const std::chrono::steady_clock::time_point start
+            = std::chrono::steady_clock::time_point {} + 1h;
+        const std::chrono::seconds interval(intervalS);
+        // Kept from its second draw; the third is drawn while it is kept,
+        // and whole draws in between count as draws too.
+        rendering.draw(painter, readout, start);
+        rendering.draw(painter, readout, start + interval);
+        rendering.draw(painter, screen.rect(), start + interval + interval / 2);
+        const auto last = start + 2 * interval;
+        rendering.draw(painter, readout, last);
+        QCOMPARE(rendering.tilesKeptUnpacked(), 1);
+        rendering.letGoOfRestedTiles(last + std::chrono::seconds(restedS), 5s);
+        QCOMPARE(rendering.tilesKeptUnpacked(), kept ? 1 : 0);
     }
 
     void aPackedRenderingDrawsThePixelsItWasMadeFrom_data()
