@@ -255,14 +255,15 @@ void FormCanvas::paintElement(QPainter &painter, const ui::Element &element, con
     if (!region.intersects(box.adjusted(-margin, -margin, margin, margin)))
         return;
     if (const auto *label = ui::as<ui::Label>(&element))
-        paintLabel(painter, *label, box);
+        paintLabel(painter, *label, box, region);
     else if (const auto *picture = ui::as<ui::Picture>(&element))
         paintPicture(painter, picture->picture(), box, region);
     else if (const auto *panel = ui::as<ui::Panel>(&element))
         paintPanel(painter, *panel, box, region);
 }
 
-void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRect &box)
+void FormCanvas::paintLabel(
+    QPainter &painter, const ui::Label &label, const QRect &box, const QRegion &region)
 {
     const ui::Label::Look &look = label.look();
     if (!look.transparent)
@@ -273,12 +274,18 @@ void FormCanvas::paintLabel(QPainter &painter, const ui::Label &label, const QRe
         textBox.adjust(2, 2, -2, -2);
     }
     painter.save();
-    painter.setClipRect(textBox, Qt::IntersectClip);
+    // The text stays in its box. A paint of the label alone is clipped to
+    // it already, and a clip of our own would cost Qt a fresh table of
+    // every line of the window; at a fractional ratio the two may differ
+    // along the edges, so there it is always set.
+    if (edgeMargin(painter) != 0 || !textBox.contains(region.boundingRect()))
+        painter.setClipRect(textBox, Qt::IntersectClip);
     painter.setFont(textOf(label).font);
     painter.setPen(
         look.foreColor ? toQColor(*look.foreColor) : palette().color(QPalette::ButtonText));
     // Drawn as plain text: a name like "<b>x</b>" shows exactly so.
-    painter.drawText(textBox, toQt(look.align) | Qt::AlignTop | Qt::TextWordWrap, label.text());
+    painter.drawText(textBox, toQt(look.align) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+        label.text());
     painter.restore();
 }
 

@@ -93,7 +93,8 @@ private:
     QRegion coveredWhole(const QPainter &painter, const QRegion &region) const;
     QColor labelBack(const ui::Label::Look &look) const;
     void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
-    void paintLabel(QPainter &painter, const ui::Label &label, const QRect &box);
+    void paintLabel(
+        QPainter &painter, const ui::Label &label, const QRect &box, const QRegion &region);
     void paintPicture(
         QPainter &painter, const QString &name, const QRect &box, const QRegion &region);
     void paintPanel(

@@ -6,9 +6,13 @@
 
 namespace zb::desktop {
 
+// To the nearest pixel, in whole numbers: a paint converts a few dozen
+// boxes. With an odd number of twips to a pixel none lies halfway.
 int toPixels(int twips)
 {
-    return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
+    static_assert(twipsPerPixel % 2 == 1);
+    const int pixels = twips / twipsPerPixel, rest = twips % twipsPerPixel;
+    return pixels + (rest > twipsPerPixel / 2) - (rest < -twipsPerPixel / 2);
 }
 
 QRect toPixels(const QRect &twips)

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <map>
 
 using namespace zb;
@@ -154,6 +155,29 @@ class TestArtwork : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { desktop::installFontSubstitutions(); }
+
+    // Twips go to the nearest pixel, on both sides of zero.
+    void twipsGoToTheNearestPixel_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("just under half") << 7 << 0;
+        QTest::newRow("just over half") << 8 << 1;
+        QTest::newRow("a whole pixel") << 15 << 1;
+        QTest::newRow("one and a half, under") << 22 << 1;
+        QTest::newRow("one and a half, over") << 23 << 2;
+        QTest::newRow("left of the window, under half") << -7 << 0;
+        QTest::newRow("left of the window, over half") << -8 << -1;
+        QTest::newRow("left of the window, one and a half") << -23 << -2;
+        QTest::newRow("the largest") << std::numeric_limits<int>::max() << 143165576;
+        QTest::newRow("the smallest") << std::numeric_limits<int>::min() << -143165577;
+    }
+    void twipsGoToTheNearestPixel()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(desktop::toPixels(twips), pixels);
+    }
 
     void everyPictureCoversTheDevicePixelsOfItsBox_data()
     {
