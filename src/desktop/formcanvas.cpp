@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -130,28 +131,98 @@ void FormCanvas::repaintChanged()
     const std::vector<const ui::Element *> changed = std::exchange(m_changed, {});
     if (!m_window)
         return;
-    const int margin = edgeMargin(devicePixelRatioF());
+    struct Change {
+        const ui::Element *element;
+        Look before, now;
+        bool painted = false;
+    };
+    std::vector<Change> changes;
     for (const ui::Element *element : changed) {
+        const auto seen = [element](const Change &change) { return change.element == element; };
+        if (std::any_of(changes.begin(), changes.end(), seen))
+            continue;
         const Look now = lookOf(*element);
-        Look &before = m_onScreen[element];
         if (const auto *picture = ui::as<ui::Picture>(element); picture && !now.visible)
             m_shown.remove(picture->picture());
-        if (now == before)
+        if (const Look &before = m_onScreen[element]; now != before)
+            changes.push_back({ element, before, now });
+    }
+    const int margin = edgeMargin(devicePixelRatioF());
+    const auto repaint
+        = [&](const QRect &area) { update(area.adjusted(-margin, -margin, margin, margin)); };
+    // A picture that takes the place of another, as the smoke's two frames
+    // do in turn, repaints only where the two differ.
+    for (Change &gone : changes) {
+        for (Change &come : changes) {
+            if (gone.painted || come.painted || !gone.before.visible || gone.now.visible
+                || come.before.visible || !come.now.visible || come.now.box != gone.before.box)
+                continue;
+            if (const std::optional<QRect> part = swappedPart(*gone.element, *come.element)) {
+                repaint(*part);
+                gone.painted = come.painted = true;
+            }
+        }
+    }
+    for (const Change &change : changes) {
+        m_onScreen[change.element] = change.now;
+        if (change.painted)
             continue;
         QRect area;
-        if (before.visible)
-            area |= toPixels(before.box);
-        if (now.visible)
-            area |= toPixels(now.box);
-        before = now;
+        if (change.before.visible)
+            area |= toPixels(change.before.box);
+        if (change.now.visible)
+            area |= toPixels(change.now.box);
         if (!area.isEmpty())
-            update(area.adjusted(-margin, -margin, margin, margin));
+            repaint(area);
     }
     // Something changes every second while the game runs, and then the
     // pictures out of view for a while go: the close-ups of an action a few
     // seconds after it, while the smoke frames, each out of view for a
     // moment at a time, stay.
     PictureStore::instance().letGo(restBeforeLettingGo);
+}
+
+// Where the screen changes when the picture `come` takes the place of
+// `gone`, both opaque and with nothing shown between them, before or now:
+// where their renderings differ. Nothing if that cannot be told cheaply.
+// Called while the screen's looks are still those before the change.
+std::optional<QRect> FormCanvas::swappedPart(const ui::Element &gone, const ui::Element &come)
+{
+    const auto *from = ui::as<ui::Picture>(&gone);
+    const auto *to = ui::as<ui::Picture>(&come);
+    if (!from || !to || from->parent() != to->parent() || from->picture().isEmpty()
+        || to->picture().isEmpty())
+        return std::nullopt;
+    const QRect box = toPixels(ui::absoluteBox(*to));
+    const auto &elements = m_window->elements();
+    const auto first = std::find(elements.begin(), elements.end(), from);
+    const auto second = std::find(elements.begin(), elements.end(), to);
+    for (auto it = std::min(first, second) + 1; it < std::max(first, second); ++it) {
+        const ui::Element *between = *it;
+        const auto shown = m_onScreen.constFind(between);
+        const bool seen = between->isVisible() || (shown != m_onScreen.cend() && shown->visible);
+        if (seen && toPixels(ui::absoluteBox(*between)).intersects(box))
+            return std::nullopt;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const Placement placement = Placement::of(box, ratio);
+    auto &store = PictureStore::instance();
+    const auto before = store.picture(from->picture(), placement);
+    const auto after = store.picture(to->picture(), placement);
+    Swap &swap = m_swaps[{ from, to }];
+    if (swap.before.lock() != before || swap.after.lock() != after) {
+        swap = { before, after, std::nullopt };
+        if (before->isOpaque() && after->isOpaque())
+            swap.part = before->differenceFrom(*after);
+    }
+    if (!swap.part)
+        return std::nullopt;
+    // From the renderings' device pixels to the logical ones they lie in.
+    const QRectF pixels = QRectF(*swap.part).translated(placement.pixels.topLeft());
+    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+               pixels.height() / ratio)
+               .toAlignedRect()
+        & box;
 }
 
 FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zb::desktop {
@@ -90,6 +92,7 @@ private:
     LabelText &textOf(const ui::Label &label) const;
 
     void repaintChanged();
+    std::optional<QRect> swappedPart(const ui::Element &gone, const ui::Element &come);
     QRegion coveredWhole(const QPainter &painter, const QRegion &region) const;
     QColor labelBack(const ui::Label::Look &look) const;
     void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
@@ -115,6 +118,13 @@ private:
     // picture store keeps them however long the window rests; a picture
     // that goes out of view is let go.
     QHash<QString, std::shared_ptr<const Rendering>> m_shown;
+    // Where two pictures that take each other's place differ, for the
+    // renderings it was found for.
+    struct Swap {
+        std::weak_ptr<const Rendering> before, after;
+        std::optional<QRect> part; // device pixels of the renderings
+    };
+    QHash<std::pair<const ui::Element *, const ui::Element *>, Swap> m_swaps;
     int m_paintCount = 0;
 };
 

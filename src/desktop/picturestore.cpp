@@ -481,6 +481,47 @@ bool Rendering::letGoOfRestedTiles(
     return any;
 }
 
+std::optional<QRect> Rendering::differenceFrom(const Rendering &other) const
+{
+    if (isPacked() || other.isPacked() || m_size != other.m_size || m_format != other.m_format
+        || m_pixels.isNull() || other.m_pixels.isNull())
+        return std::nullopt;
+    const auto lineBytes = size_t(m_size.width()) * size_t(m_pixelBytes);
+    const auto differs = [&](int y) {
+        return std::memcmp(m_pixels.constScanLine(y), other.m_pixels.constScanLine(y), lineBytes)
+            != 0;
+    };
+    int top = 0, bottom = m_size.height() - 1;
+    while (top <= bottom && !differs(top))
+        ++top;
+    if (top > bottom)
+        return QRect();
+    while (!differs(bottom))
+        --bottom;
+    // The columns, narrowed line by line from both ends.
+    int left = m_size.width() - 1, right = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const uchar *a = m_pixels.constScanLine(y), *b = other.m_pixels.constScanLine(y);
+        const auto pixelDiffers = [&](int x) {
+            return std::memcmp(a + x * m_pixelBytes, b + x * m_pixelBytes, size_t(m_pixelBytes))
+                != 0;
+        };
+        for (int x = 0; x < left; ++x) {
+            if (pixelDiffers(x)) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = m_size.width() - 1; x > right; --x) {
+            if (pixelDiffers(x)) {
+                right = x;
+                break;
+            }
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QImage Rendering::image() const
 {
     if (!isPacked())

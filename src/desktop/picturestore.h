@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
         std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
     // The whole rendering, for checks and reviews.
     QImage image() const;
+    // The smallest rectangle of its pixels outside which this rendering
+    // and `other` are the same, empty if they are the same everywhere; or
+    // nothing if they cannot be compared without unpacking: when either is
+    // packed, or they differ in size or format.
+    std::optional<QRect> differenceFrom(const Rendering &other) const;
     // How many tiles are kept unpacked.
     int tilesKeptUnpacked() const { return int(m_unpacked.count()); }
     // Lets go of the unpacked tiles that no part has drawn for `rest`, or

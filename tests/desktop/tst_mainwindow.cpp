@@ -435,6 +435,53 @@ private slots:
         same(shot(canvas.rect(), green), whole, "whole paints on two backdrops");
     }
 
+    // The smoke's two frames take each other's place every second and a
+    // half. A swap repaints only where they differ, and what it leaves is
+    // what a whole paint draws. Also run with the canvas itself at 1.5 and
+    // 2, where the part found in device pixels goes back to logical ones.
+    void aPictureInPlaceOfAnotherRepaintsOnlyWhereTheyDiffer()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
+        form.imgRauch2.hide();
+        QTest::qWait(100); // the first paints of a new window settle
+        const qreal ratio = canvas.devicePixelRatioF();
+        const auto shot = [&](const QRegion &region, QImage image) {
+            for (const QRect &rect : region)
+                canvas.render(&image, rect.topLeft(), rect, QWidget::DrawChildren);
+            return image;
+        };
+        QImage blank(canvas.size() * ratio, QImage::Format_RGB32);
+        blank.setDevicePixelRatio(ratio);
+        blank.fill(Qt::magenta);
+        const QImage before = shot(canvas.rect(), blank);
+
+        const PaintedAreas areas(canvas);
+        form.imgRauch1.hide();
+        form.imgRauch2.show();
+        QTRY_VERIFY(!areas.painted.isEmpty());
+        const QRect smoke = pixelBox(form.imgRauch2);
+        const QRegion painted = areas.painted & smoke.adjusted(-1, -1, 1, 1);
+        qint64 paintedPixels = 0;
+        for (const QRect &rect : painted)
+            paintedPixels += qint64(rect.width()) * rect.height();
+        QVERIFY2(paintedPixels < qint64(smoke.width()) * smoke.height() * 3 / 4,
+            qPrintable(QString("%1 of %2 pixels painted")
+                           .arg(paintedPixels)
+                           .arg(smoke.width() * smoke.height())));
+
+        const QImage partly = shot(areas.painted, before);
+        const QImage whole = shot(canvas.rect(), blank);
+        const QList<QPoint> differ = differences(partly, whole, partly.rect());
+        QVERIFY2(differ.isEmpty(),
+            qPrintable(QString("%1 pixels differ from a whole paint, the first at %2,%3")
+                           .arg(differ.size())
+                           .arg(differ.value(0).x())
+                           .arg(differ.value(0).y())));
+    }
+
     // The canvas holds the renderings it shows, however long the window
     // rests; one that went out of view is the store's to let go.
     void aPictureOutOfViewIsLetGoAndOneInViewIsKept()

@@ -264,6 +264,48 @@ private slots:
         QCOMPARE(rendering.image(), original);
     }
 
+    // Two frames that take each other's place differ in a rectangle: its
+    // first and last lines and columns are where pixels differ.
+    void twoRenderingsDifferWithinTheRectangleOfTheirDifferentPixels_data()
+    {
+        QTest::addColumn<QList<QPoint>>("changed");
+        QTest::addColumn<QRect>("difference");
+        QTest::newRow("none") << QList<QPoint> {} << QRect();
+        QTest::newRow("the first pixel") << QList<QPoint> { { 0, 0 } } << QRect(0, 0, 1, 1);
+        QTest::newRow("the last pixel") << QList<QPoint> { { 39, 29 } } << QRect(39, 29, 1, 1);
+        QTest::newRow("two corners")
+            << QList<QPoint> { { 39, 0 }, { 0, 29 } } << QRect(0, 0, 40, 30);
+        QTest::newRow("inside, the left end on a later line")
+            << QList<QPoint> { { 20, 5 }, { 30, 6 }, { 7, 12 } } << QRect(7, 5, 24, 8);
+    }
+    void twoRenderingsDifferWithinTheRectangleOfTheirDifferentPixels()
+    {
+        QFETCH(QList<QPoint>, changed);
+        QFETCH(QRect, difference);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        const desktop::Rendering before(image);
+        for (const QPoint &at : changed)
+            image.setPixel(at, qRgb(200, 100, 0));
+        const desktop::Rendering after(image);
+        QCOMPARE(before.differenceFrom(after), std::optional<QRect>(difference));
+        QCOMPARE(after.differenceFrom(before), std::optional<QRect>(difference));
+    }
+
+    // The room is packed, and another size is another picture: neither is
+    // compared.
+    void renderingsThatCannotBeComparedCheaplyAreNot()
+    {
+        const auto &store = desktop::PictureStore::instance();
+        const desktop::Rendering room(
+            store.render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        QVERIFY(room.isPacked());
+        QCOMPARE(room.differenceFrom(room), std::nullopt);
+        const desktop::Rendering small(QImage(40, 30, QImage::Format_RGB32));
+        const desktop::Rendering wide(QImage(41, 30, QImage::Format_RGB32));
+        QCOMPARE(small.differenceFrom(wide), std::nullopt);
+    }
+
     void aSavedRenderingReadsBackAsItWas_data()
     {
         QTest::addColumn<QString>("name");
