@@ -36,6 +36,10 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
 
 constexpr std::chrono::seconds restBeforeLettingGo { 5 };
 
+// The widths of a label's texts kept for when they come back: enough for
+// the clock's sixty seconds.
+constexpr qsizetype widthsKept = 64;
+
 // At a fractional ratio the device pixels along an element's edges are
 // only partly the element's. There a change repaints one logical pixel
 // around the element, an element is painted where a region comes within a
@@ -232,6 +236,8 @@ FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const
     if (found == m_texts.end() || !(text.spec == label.look().font)) {
         text.spec = label.look().font;
         text.font = toQFont(text.spec);
+        text.height = QFontMetrics(text.font).height();
+        text.widths.clear();
         text.pixels = QSize();
     }
     return text;
@@ -239,14 +245,21 @@ FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const
 
 // An auto-sized label asks for its size whenever its box is wanted, at
 // every paint and every hit test among others; it is measured only when
-// its text or font has changed.
+// its text or font has changed, and a text it has had before, as the
+// clock's seconds come back every minute, not at all.
 QSize FormCanvas::measureText(const ui::Label &label) const
 {
     LabelText &text = textOf(label);
     if (!text.pixels.isValid() || text.text != label.text()) {
-        const QFontMetrics metrics(text.font);
         text.text = label.text();
-        text.pixels = QSize(metrics.horizontalAdvance(text.text), metrics.height());
+        auto width = text.widths.constFind(text.text);
+        if (width == text.widths.cend()) {
+            if (text.widths.size() >= widthsKept)
+                text.widths.clear();
+            width = text.widths.insert(
+                text.text, QFontMetrics(text.font).horizontalAdvance(text.text));
+        }
+        text.pixels = QSize(*width, text.height);
     }
     return text.pixels * twipsPerPixel;
 }

@@ -86,8 +86,10 @@ private:
     struct LabelText {
         ui::FontSpec spec;
         QFont font;
+        int height = 0;
         QString text;
         QSize pixels; // invalid until measured
+        QHash<QString, int> widths; // of the texts it has had
     };
     LabelText &textOf(const ui::Label &label) const;
 

@@ -435,6 +435,21 @@ private slots:
         same(shot(canvas.rect(), green), whole, "whole paints on two backdrops");
     }
 
+    // A label that sizes itself to its text is as wide as the text it has
+    // now, also when it has had that text before.
+    void anAutoSizedLabelIsAsWideAsItsText()
+    {
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        const desktop::FormCanvas &canvas = running.frame().canvas();
+        const QFontMetrics metrics(desktop::toQFont(form.lblSekunde.look().font));
+        for (const QString text : { "5", "59", "5", "1111", "59", "" }) {
+            form.lblSekunde.setText(text);
+            QCOMPARE(canvas.measureText(form.lblSekunde),
+                QSize(metrics.horizontalAdvance(text), metrics.height()) * desktop::twipsPerPixel);
+        }
+    }
+
     // The smoke's two frames take each other's place every second and a
     // half. A swap repaints only where they differ, and what it leaves is
     // what a whole paint draws. Also run with the canvas itself at 1.5 and
