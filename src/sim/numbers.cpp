@@ -3,9 +3,13 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 
 namespace zb::sim {
 
@@ -32,6 +36,41 @@ QString localised(QString cText)
 {
     return cText.replace(QLatin1Char('.'), decimalSeparator());
 }
+
+// The texts of the last few numbers written in one form, with the
+// separator they were written with: the levels change a few times a
+// minute, and every second their readouts are written anew.
+template <typename Number> class RecentTexts {
+public:
+    template <typename Write> QString textOf(Number value, Write write)
+    {
+        if (const QString &separator = decimalSeparator(); separator != m_separator) {
+            m_separator = separator;
+            m_used = m_next = 0;
+        }
+        // By their bits: -0 and 0 are written apart.
+        const auto bits = std::bit_cast<Bits>(value);
+        for (size_t at = 0; at < m_used; ++at) {
+            if (m_kept[at].bits == bits)
+                return m_kept[at].text;
+        }
+        Kept &slot = m_kept[m_next];
+        slot = { bits, write(value) };
+        m_next = (m_next + 1) % m_kept.size();
+        m_used = std::min(m_used + 1, m_kept.size());
+        return slot.text;
+    }
+
+private:
+    using Bits = std::conditional_t<sizeof(Number) == 4, quint32, quint64>;
+    struct Kept {
+        Bits bits = 0;
+        QString text;
+    };
+    std::array<Kept, 4> m_kept;
+    size_t m_used = 0, m_next = 0;
+    QString m_separator;
+};
 
 bool isPlainNumberCharacter(QChar c)
 {
@@ -91,16 +130,22 @@ QString counterText(double value)
 
 QString sevenDigits(float value)
 {
-    return localised(QLocale::c().toString(static_cast<double>(value), 'g', 7));
+    static thread_local RecentTexts<float> recent;
+    return recent.textOf(value, [](float number) {
+        return localised(QLocale::c().toString(static_cast<double>(number), 'g', 7));
+    });
 }
 
 QString twoDecimals(double value)
 {
-    QString text = QLocale::c().toString(value, 'f', 2);
-    // A value that rounds to zero shows as 0.00, not as -0.00.
-    if (value < 0 && text.count(QLatin1Char('0')) + 2 == text.size())
-        text.remove(0, 1);
-    return localised(text);
+    static thread_local RecentTexts<double> recent;
+    return recent.textOf(value, [](double number) {
+        QString text = QLocale::c().toString(number, 'f', 2);
+        // A value that rounds to zero shows as 0.00, not as -0.00.
+        if (number < 0 && text.count(QLatin1Char('0')) + 2 == text.size())
+            text.remove(0, 1);
+        return localised(text);
+    });
 }
 
 } // namespace zb::sim
