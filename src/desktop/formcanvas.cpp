@@ -201,6 +201,8 @@ std::optional<QRect> FormCanvas::swappedPart(const ui::Element &gone, const ui::
     const auto &elements = m_window->elements();
     const auto first = std::find(elements.begin(), elements.end(), from);
     const auto second = std::find(elements.begin(), elements.end(), to);
+    if (first == elements.end() || second == elements.end())
+        return std::nullopt;
     for (auto it = std::min(first, second) + 1; it < std::max(first, second); ++it) {
         const ui::Element *between = *it;
         const auto shown = m_onScreen.constFind(between);
@@ -358,10 +360,11 @@ void FormCanvas::paintLabel(
         textBox.adjust(2, 2, -2, -2);
     }
     painter.save();
-    // The text stays in its box. A paint of the label alone is clipped to
-    // it already, and a clip of our own would cost Qt a fresh table of
-    // every line of the window; at a fractional ratio the two may differ
-    // along the edges, so there it is always set.
+    // The text stays in its box, clipped once: every clip costs Qt a table
+    // of every line of the window. A paint of the label alone is clipped
+    // to the box already; at a fractional ratio the paint's clip may
+    // differ along the edges, so there ours is always set. Qt's own clip
+    // to the same box is never needed.
     if (edgeMargin(painter) != 0 || !textBox.contains(region.boundingRect()))
         painter.setClipRect(textBox, Qt::IntersectClip);
     painter.setFont(textOf(label).font);

@@ -224,7 +224,7 @@ Rendering::Rendering(QImage image)
         if (Tiles tiles = packTiles(image); !tiles.ends.empty()) {
             m_packed = std::move(tiles.packed);
             m_tileEnds = std::move(tiles.ends);
-            m_drawnInSmallPart.assign(m_tileEnds.size(), {});
+            m_lastDrawnInSmallPart.assign(m_tileEnds.size(), {});
             return;
         }
         // Kept as it is rather than lost.
@@ -327,7 +327,7 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
     if (width * height * 4 >= packedFrom) {
         rendering->m_packed = packed.toByteArray();
         rendering->m_tileEnds = std::move(ends);
-        rendering->m_drawnInSmallPart.assign(rendering->m_tileEnds.size(), {});
+        rendering->m_lastDrawnInSmallPart.assign(rendering->m_tileEnds.size(), {});
         return rendering;
     }
     // A small one is kept as pixels, as when it was rendered.
@@ -442,7 +442,7 @@ void Rendering::draw(
                                      qsizetype(m_tileEnds[size_t(index)] - begin)),
                     fresh);
                 if (small) {
-                    auto &before = m_drawnInSmallPart[size_t(index)];
+                    auto &before = m_lastDrawnInSmallPart[size_t(index)];
                     if (before != std::chrono::steady_clock::time_point())
                         m_unpacked.insert(index, new UnpackedTile { fresh, now, now - before });
                     before = now;
@@ -475,7 +475,7 @@ bool Rendering::letGoOfRestedTiles(
         if (now - tile.drawn < std::max<Duration>(rest, wait))
             continue;
         m_unpacked.remove(index);
-        m_drawnInSmallPart[size_t(index)] = {};
+        m_lastDrawnInSmallPart[size_t(index)] = {};
         any = true;
     }
     return any;

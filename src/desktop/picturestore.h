@@ -106,7 +106,7 @@ private:
         std::chrono::steady_clock::duration longestWait;
     };
     mutable QCache<int, UnpackedTile> m_unpacked;
-    mutable std::vector<std::chrono::steady_clock::time_point> m_drawnInSmallPart;
+    mutable std::vector<std::chrono::steady_clock::time_point> m_lastDrawnInSmallPart;
 };
 
 // Renders the artwork. Every picture is an SVG in the resources under
