@@ -443,8 +443,10 @@ void Rendering::draw(
                     fresh);
                 if (small) {
                     auto &before = m_lastDrawnInSmallPart[size_t(index)];
-                    if (before != std::chrono::steady_clock::time_point())
+                    if (before != std::chrono::steady_clock::time_point()) {
                         m_unpacked.insert(index, new UnpackedTile { fresh, now, now - before });
+                        m_nextRestedTile = std::min(m_nextRestedTile, now);
+                    }
                     before = now;
                 }
                 pixels = &fresh;
@@ -467,13 +469,22 @@ void Rendering::draw(
 bool Rendering::letGoOfRestedTiles(
     std::chrono::steady_clock::time_point now, std::chrono::milliseconds rest) const
 {
+    // Asked about every second, while a kept tile rests for five at least:
+    // the tiles are looked at again only when the first of them may have
+    // rested, as far as the last look could tell.
+    if (now < m_nextRestedTile && rest == m_restAskedFor)
+        return false;
+    using Duration = std::chrono::steady_clock::duration;
+    m_restAskedFor = rest;
+    m_nextRestedTile = std::chrono::steady_clock::time_point::max();
     bool any = false;
     for (const int index : m_unpacked.keys()) {
-        using Duration = std::chrono::steady_clock::duration;
         const UnpackedTile &tile = *m_unpacked.object(index);
         const Duration wait = std::min<Duration>(2 * tile.longestWait, longestTileRest);
-        if (now - tile.drawn < std::max<Duration>(rest, wait))
+        if (const auto rested = tile.drawn + std::max<Duration>(rest, wait); now < rested) {
+            m_nextRestedTile = std::min(m_nextRestedTile, rested);
             continue;
+        }
         m_unpacked.remove(index);
         m_lastDrawnInSmallPart[size_t(index)] = {};
         any = true;

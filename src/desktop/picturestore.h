@@ -107,6 +107,12 @@ private:
     };
     mutable QCache<int, UnpackedTile> m_unpacked;
     mutable std::vector<std::chrono::steady_clock::time_point> m_lastDrawnInSmallPart;
+    // The earliest a kept tile may have rested, for the rest asked for
+    // last: a draw only puts a tile's rest off, and a newly kept tile
+    // brings this forward.
+    mutable std::chrono::steady_clock::time_point m_nextRestedTile
+        = std::chrono::steady_clock::time_point::min();
+    mutable std::chrono::milliseconds m_restAskedFor { -1 };
 };
 
 // Renders the artwork. Every picture is an SVG in the resources under

@@ -167,6 +167,7 @@ private slots:
         const QRect clock(tile, tile, tile, tile); // one
         const std::chrono::steady_clock::time_point start {};
         const auto actionOver = start + 1h;
+        QVERIFY(!rendering.letGoOfRestedTiles(start, 5s)); // none kept yet
         rendering.draw(painter, action, actionOver - 100ms);
         rendering.draw(painter, action, actionOver);
         rendering.draw(painter, clock, actionOver + 1s);
