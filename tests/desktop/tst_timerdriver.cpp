@@ -68,13 +68,20 @@ private slots:
         CountingTimer counting;
         auto &[driver, window, ticks] = counting;
         const auto dueOnTheGrid = [&driver = driver, &window = window](int interval) {
+            // The driver reads the clock somewhere between `asked` and
+            // `answered`; on a loaded machine that may take a while.
+            const auto now = [] { return QDeadlineTimer::current().deadline(); };
+            const qint64 set = now();
             window.timer.setInterval(interval);
+            const qint64 asked = now();
             const int left = driver.msUntilTick(window.timer);
-            const qint64 due = QDeadlineTimer::current().deadline() + left;
-            QVERIFY2(
-                left >= interval - 2 && left < interval + 500, qPrintable(QString::number(left)));
-            const qint64 offGrid = due % 500;
-            QVERIFY2(offGrid <= 2 || offGrid >= 498, qPrintable(QString::number(due)));
+            const qint64 answered = now();
+            const qint64 earliest = asked + left, latest = answered + left;
+            QVERIFY2(latest >= set + interval - 2 && earliest < answered + interval + 500,
+                qPrintable(QString::number(left)));
+            // A multiple of 500 ms within 2 ms of that span.
+            QVERIFY2((latest + 2) / 500 * 500 >= earliest - 2,
+                qPrintable(QString("%1 to %2").arg(earliest).arg(latest)));
         };
         dueOnTheGrid(1000);
         dueOnTheGrid(1500);
