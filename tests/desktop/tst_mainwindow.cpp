@@ -48,6 +48,37 @@ QList<QPoint> differences(const QImage &a, const QImage &b, const QRect &box)
     return differ;
 }
 
+// Paints each rectangle of a region on its own, as the window system asks
+// for them, over a copy of `image`; the rectangle's top-left corner lands
+// on the offset.
+QImage shot(QWidget &canvas, const QRegion &region, QImage image)
+{
+    for (const QRect &rect : region)
+        canvas.render(&image, rect.topLeft(), rect, QWidget::DrawChildren);
+    return image;
+}
+
+// The canvas's device pixels at a ratio, all in one colour.
+QImage backdrop(const QWidget &canvas, qreal ratio, const QColor &colour)
+{
+    QImage image(canvas.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colour);
+    return image;
+}
+
+// How two shots differ: empty when they are the same.
+QString howTheyDiffer(const QImage &a, const QImage &b)
+{
+    const QList<QPoint> differ = differences(a, b, a.rect());
+    if (differ.isEmpty())
+        return {};
+    return QString("%1 pixels differ, the first at %2,%3")
+        .arg(differ.size())
+        .arg(differ.value(0).x())
+        .arg(differ.value(0).y());
+}
+
 // Collects the areas of the paint events a widget gets.
 struct PaintedAreas : QObject {
     explicit PaintedAreas(QWidget &widget) { widget.installEventFilter(this); }
@@ -393,17 +424,8 @@ private slots:
         ui::Form1 &form = running.form();
         desktop::FormCanvas &canvas = running.frame().canvas();
         QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
-        // A paint of each rectangle on its own, as the window system asks
-        // for them; the rectangle's top-left corner lands on the offset.
-        const auto shot = [&](const QRegion &region, QImage image) {
-            for (const QRect &rect : region)
-                canvas.render(&image, rect.topLeft(), rect, QWidget::DrawChildren);
-            return image;
-        };
-        QImage blank(canvas.size() * ratio, QImage::Format_RGB32);
-        blank.setDevicePixelRatio(ratio);
-        blank.fill(Qt::magenta);
-        const QImage before = shot(canvas.rect(), blank);
+        const QImage blank = backdrop(canvas, ratio, Qt::magenta);
+        const QImage before = shot(canvas, canvas.rect(), blank);
 
         QRegion changed
             = pixelBox(form.imgFlasche) | pixelBox(form.imgRauch1) | pixelBox(form.lblSekunde);
@@ -415,24 +437,18 @@ private slots:
         for (const QRect &rect : changed)
             area |= rect.adjusted(-1, -1, 1, 1);
 
-        const QImage partly = shot(area, before);
-        const QImage whole = shot(canvas.rect(), blank);
+        const QImage partly = shot(canvas, area, before);
+        const QImage whole = shot(canvas, canvas.rect(), blank);
         QCOMPARE(partly.size(), whole.size());
-        const auto same = [](const QImage &a, const QImage &b, const char *what) {
-            const QList<QPoint> differ = differences(a, b, a.rect());
-            QVERIFY2(differ.isEmpty(),
-                qPrintable(QString("%1: %2 pixels differ, the first at %3,%4")
-                               .arg(what)
-                               .arg(differ.size())
-                               .arg(differ.value(0).x())
-                               .arg(differ.value(0).y())));
-        };
-        same(partly, whole, "a paint of the changed parts and a whole paint");
+        const QString partlyAndWhole = howTheyDiffer(partly, whole);
+        QVERIFY2(partlyAndWhole.isEmpty(),
+            qPrintable("a paint of the changed parts and a whole paint: " + partlyAndWhole));
         // Nothing of the backdrop shows through: the room is left out only
         // under the elements that cover it.
-        QImage green = blank;
-        green.fill(Qt::green);
-        same(shot(canvas.rect(), green), whole, "whole paints on two backdrops");
+        const QString twoBackdrops
+            = howTheyDiffer(shot(canvas, canvas.rect(), backdrop(canvas, ratio, Qt::green)), whole);
+        QVERIFY2(
+            twoBackdrops.isEmpty(), qPrintable("whole paints on two backdrops: " + twoBackdrops));
     }
 
     // A label that sizes itself to its text is as wide as the text it has
@@ -462,23 +478,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
         form.imgRauch2.hide();
         QTest::qWait(100); // the first paints of a new window settle
-        const qreal ratio = canvas.devicePixelRatioF();
-        const auto shot = [&](const QRegion &region, QImage image) {
-            for (const QRect &rect : region)
-                canvas.render(&image, rect.topLeft(), rect, QWidget::DrawChildren);
-            return image;
-        };
-        QImage blank(canvas.size() * ratio, QImage::Format_RGB32);
-        blank.setDevicePixelRatio(ratio);
-        blank.fill(Qt::magenta);
-        const QImage before = shot(canvas.rect(), blank);
+        const QImage blank = backdrop(canvas, canvas.devicePixelRatioF(), Qt::magenta);
+        const QImage before = shot(canvas, canvas.rect(), blank);
 
         const PaintedAreas areas(canvas);
         form.imgRauch1.hide();
         form.imgRauch2.show();
         QTRY_VERIFY(!areas.painted.isEmpty());
+        // Taken before the shots below, whose paints it would collect too.
+        const QRegion swapped = areas.painted;
         const QRect smoke = pixelBox(form.imgRauch2);
-        const QRegion painted = areas.painted & smoke.adjusted(-1, -1, 1, 1);
+        const QRegion painted = swapped & smoke.adjusted(-1, -1, 1, 1);
         qint64 paintedPixels = 0;
         for (const QRect &rect : painted)
             paintedPixels += qint64(rect.width()) * rect.height();
@@ -487,14 +497,9 @@ private slots:
                            .arg(paintedPixels)
                            .arg(smoke.width() * smoke.height())));
 
-        const QImage partly = shot(areas.painted, before);
-        const QImage whole = shot(canvas.rect(), blank);
-        const QList<QPoint> differ = differences(partly, whole, partly.rect());
-        QVERIFY2(differ.isEmpty(),
-            qPrintable(QString("%1 pixels differ from a whole paint, the first at %2,%3")
-                           .arg(differ.size())
-                           .arg(differ.value(0).x())
-                           .arg(differ.value(0).y())));
+        const QString fromWhole
+            = howTheyDiffer(shot(canvas, swapped, before), shot(canvas, canvas.rect(), blank));
+        QVERIFY2(fromWhole.isEmpty(), qPrintable("the swap and a whole paint: " + fromWhole));
     }
 
     // The canvas holds the renderings it shows, however long the window
