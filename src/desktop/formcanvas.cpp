@@ -161,7 +161,9 @@ void FormCanvas::repaintChanged()
             if (gone.painted || come.painted || !gone.before.visible || gone.now.visible
                 || come.before.visible || !come.now.visible || come.now.box != gone.before.box)
                 continue;
-            if (const std::optional<QRect> part = swappedPart(*gone.element, *come.element)) {
+            const std::optional<QRect> part
+                = swappedPart(*gone.element, *come.element, toPixels(come.now.box));
+            if (part) {
                 repaint(*part);
                 gone.painted = come.painted = true;
             }
@@ -187,17 +189,18 @@ void FormCanvas::repaintChanged()
 }
 
 // Where the screen changes when the picture `come` takes the place of
-// `gone`, both opaque and with nothing shown between them, before or now:
-// where their renderings differ. Nothing if that cannot be told cheaply.
-// Called while the screen's looks are still those before the change.
-std::optional<QRect> FormCanvas::swappedPart(const ui::Element &gone, const ui::Element &come)
+// `gone` in `box`, both opaque and with nothing shown between them, before
+// or now: where their renderings differ. Nothing if that cannot be told
+// cheaply. Called while the screen's looks are still those before the
+// change.
+std::optional<QRect> FormCanvas::swappedPart(
+    const ui::Element &gone, const ui::Element &come, const QRect &box)
 {
     const auto *from = ui::as<ui::Picture>(&gone);
     const auto *to = ui::as<ui::Picture>(&come);
     if (!from || !to || from->parent() != to->parent() || from->picture().isEmpty()
         || to->picture().isEmpty())
         return std::nullopt;
-    const QRect box = toPixels(ui::absoluteBox(*to));
     const auto &elements = m_window->elements();
     const auto first = std::find(elements.begin(), elements.end(), from);
     const auto second = std::find(elements.begin(), elements.end(), to);

@@ -94,7 +94,8 @@ private:
     LabelText &textOf(const ui::Label &label) const;
 
     void repaintChanged();
-    std::optional<QRect> swappedPart(const ui::Element &gone, const ui::Element &come);
+    std::optional<QRect> swappedPart(
+        const ui::Element &gone, const ui::Element &come, const QRect &box);
     QRegion coveredWhole(const QPainter &painter, const QRegion &region) const;
     QColor labelBack(const ui::Label::Look &look) const;
     void paintElement(QPainter &painter, const ui::Element &element, const QRegion &region);
