@@ -8,7 +8,8 @@
 # game at that scale that is not measured. Prints each round, the means and
 # their ratio, and the lowest and highest ratio of a single round: how far
 # the ratio moves between rounds tells how much one figure can be trusted.
-#   bench/idle.sh [build-dir] [seconds] [rounds]     defaults: build 60 2
+#   bench/idle.sh [build-dir] [seconds] [rounds] [scales]
+#                                           defaults: build 60 2 "1 2"
 # The build directory holds src/desktop/zechbold and bench/bench_bare (a Qt
 # Widgets window of the game's client size whose one 1 s timer sets a small
 # label). XVFB_DISPLAY=:N names the display, else the server picks a free
@@ -18,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build}")
 seconds=${2:-60}
 rounds=${3:-2}
+scales=${4:-1 2}
 game=$build/src/desktop/zechbold
 bare=$build/bench/bench_bare
 for program in "$game" "$bare"; do
@@ -131,7 +133,7 @@ echo "idle over ${seconds} s, ${rounds} rounds per scale, alternating; display $
     "window manager $manager"
 echo "  game: $game"
 echo "  bare: $bare (505 x 476, one QLabel set by a 1 s QTimer)"
-for scale in 1 2; do
+for scale in $scales; do
     echo "scale $scale:"
     warm "$scale"
     sums="0 0 0 0 0 0"
@@ -172,14 +174,24 @@ for scale in 1 2; do
     }'
     # The figures are tenths of a millisecond a second: a round's ratio
     # moves by a tenth or more from one round to the next.
+    # With many rounds, their median ratio is the figure that one slow
+    # round (another program waking, the host busy) moves least.
     awk -v s="$spread" 'BEGIN {
         n = split(s, r, " ")
         for (i = 1; i <= n; ++i) {
             split(r[i], p, ",")
+            c[i] = p[1]; w[i] = p[2]
             if (i == 1 || p[1] < cmin) cmin = p[1]; if (i == 1 || p[1] > cmax) cmax = p[1]
             if (i == 1 || p[2] < wmin) wmin = p[2]; if (i == 1 || p[2] > wmax) wmax = p[2]
         }
         printf "  ratio per round, lowest to highest: CPU %.2f to %.2f, wake-ups %.2f to %.2f\n",
                cmin, cmax, wmin, wmax
+        if (n >= 3)
+            printf "  median ratio of the rounds: CPU %.2f, wake-ups %.2f\n", median(c, n), median(w, n)
+    }
+    function median(v, n,    i, j, t) {
+        for (i = 2; i <= n; ++i)
+            for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }'
 done
