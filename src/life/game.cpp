@@ -102,7 +102,15 @@ void Game::birth(ui::Form3 &dialog)
     ui::Form1 *form = mainWindow();
     if (!form)
         return;
-    const QString name = dialog.txtName.text();
+    // The name file keeps Windows-1252: a name it would change is refused
+    // before anything is written, rather than shown as "?" from the next
+    // start on. What looks the same is the same: a letter typed as a base
+    // and a combining mark is kept as the one letter.
+    const QString name = dialog.txtName.text().normalized(QString::NormalizationForm_C);
+    if (const auto why = SaveFiles::whyNameCannotBeKept(name)) {
+        m_windows.showMessage({ ui::applicationTitle, *why, ui::Message::Icon::Warning });
+        return;
+    }
     const bool hadStatusFile = QFileInfo::exists(m_files.statusPath());
     if (!written(m_files.ensureStatusFile()))
         return;

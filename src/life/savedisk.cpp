@@ -17,6 +17,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +142,27 @@ std::optional<SystemError> makeOneFolder(const QString &folder)
 }
 
 #ifndef Q_OS_WIN
+// What the user database says of this user.
+struct UserEntry {
+    QString name;
+    QString home;
+    gid_t group = gid_t(-1);
+};
+
+std::optional<UserEntry> userEntry()
+{
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (!found)
+        return std::nullopt;
+    return UserEntry { QFile::decodeName(found->pw_name),
+        found->pw_dir ? QFile::decodeName(found->pw_dir) : QString(), found->pw_gid };
+}
+
 // The user's home folder: $HOME when it is an absolute path, else the one
 // the user's passwd entry names. Empty when neither does, rather than the
 // root of the file system.
@@ -149,18 +171,49 @@ QString homeDirectory()
     const QString home = QFile::decodeName(qgetenv("HOME"));
     if (home.startsWith(u'/'))
         return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry {};
-    passwd *found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    if (found && found->pw_dir) {
-        const QString passwdHome = QFile::decodeName(found->pw_dir);
-        if (passwdHome.startsWith(u'/'))
-            return passwdHome;
-    }
+    if (const auto user = userEntry(); user && user->home.startsWith(u'/'))
+        return user->home;
     return QString();
+}
+
+// The group that Debian gives each user for themselves: the user's primary
+// group, bearing the user's name. Its write permission lets nobody else in.
+bool isPrivateGroup(gid_t group)
+{
+    static const std::optional<UserEntry> user = userEntry();
+    if (!user || user->group != group)
+        return false;
+    const long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    struct group entry { };
+    struct group *found = nullptr;
+    while (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return found && QFile::decodeName(found->gr_name) == user->name
+        && (found->gr_mem == nullptr || found->gr_mem[0] == nullptr);
+}
+
+// Whether a user other than this one (and the system) may change what the
+// folder holds.
+bool openToOthers(const struct stat &folder)
+{
+    if (folder.st_uid != ::getuid() && folder.st_uid != 0)
+        return true;
+    return (folder.st_mode & S_IWOTH) != 0
+        || ((folder.st_mode & S_IWGRP) != 0 && !isPrivateGroup(folder.st_gid));
+}
+
+// Whether the entry a lookup found in `folder` is safe from others: the
+// folder is closed to them, or it is a shared folder like /tmp, whose
+// sticky bit keeps others from removing or renaming what they do not own,
+// and the entry is this user's or the system's.
+bool lookupIsSafe(const struct stat &folder, const struct stat *entry)
+{
+    if (!openToOthers(folder))
+        return true;
+    const bool sticky
+        = (folder.st_mode & S_ISVTX) != 0 && (folder.st_uid == ::getuid() || folder.st_uid == 0);
+    return sticky && (entry == nullptr || entry->st_uid == ::getuid() || entry->st_uid == 0);
 }
 #endif
 
@@ -267,9 +320,99 @@ Failure makeDirectory(const QString &directory)
     return std::nullopt;
 }
 
-Failure replaceFile(const QString &directory, const QString &path, const QByteArray &bytes)
+Failure othersCanWrite(const QString &directory)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(directory);
+    return std::nullopt;
+#else
+    const QString refused = sentenceFor(FailureCause::FolderSharedWithOthers, directory, directory);
+    // The folder is walked the way the system looks it up: from the root,
+    // a name at a time, and a link by what it points to.
+    QStringList names
+        = QDir::cleanPath(QFileInfo(directory).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    QString at = QStringLiteral("/");
+    struct stat folder { };
+    if (::stat("/", &folder) != 0)
+        return std::nullopt;
+    int linksFollowed = 0;
+    while (!names.isEmpty()) {
+        const QString name = names.takeFirst();
+        if (name == u'.')
+            continue;
+        if (name == QLatin1String("..")) {
+            at = QFileInfo(at).absolutePath();
+            if (::stat(QFile::encodeName(at).constData(), &folder) != 0)
+                return std::nullopt;
+            continue;
+        }
+        const QString next = at == u'/' ? at + name : at + u'/' + name;
+        struct stat entry { };
+        if (::lstat(QFile::encodeName(next).constData(), &entry) != 0) {
+            // The rest is missing, and the game makes it for this user
+            // alone, in a folder where nobody else can take its place.
+            return lookupIsSafe(folder, nullptr) ? std::nullopt : Failure(refused);
+        }
+        if (!lookupIsSafe(folder, &entry))
+            return refused;
+        if (S_ISLNK(entry.st_mode)) {
+            // As many links as the system itself follows on one path.
+            if (++linksFollowed > 40)
+                return std::nullopt;
+            const QString target = QFile::symLinkTarget(next);
+            if (target.isEmpty())
+                return std::nullopt;
+            names = QDir::cleanPath(target).split(u'/', Qt::SkipEmptyParts) + names;
+            at = QStringLiteral("/");
+            if (::stat("/", &folder) != 0)
+                return std::nullopt;
+            continue;
+        }
+        // A file on the way fails the write with a sentence of its own.
+        if (!S_ISDIR(entry.st_mode))
+            return std::nullopt;
+        at = next;
+        folder = entry;
+    }
+    // In the save folder itself the sticky bit is no help: another user
+    // could make a file of the name of one the game is about to create.
+    return openToOthers(folder) ? Failure(refused) : std::nullopt;
+#endif
+}
+
+namespace {
+
+// The folder for a write: made when it is missing, and refused when others
+// can write it.
+Failure folderForWriting(const QString &directory)
 {
     if (const auto why = makeDirectory(directory))
+        return why;
+    return othersCanWrite(directory);
+}
+
+// A save file that is a link is followed by the write; one that leads out
+// of its folder would have the game write elsewhere.
+Failure linkOutOfFolder(const QString &directory, const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isSymLink())
+        return std::nullopt;
+    const QString target = QFileInfo(file.symLinkTarget()).absolutePath();
+    const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(directory).canonicalFilePath();
+    if (!canonicalTarget.isEmpty() && canonicalTarget == canonicalFolder)
+        return std::nullopt;
+    return sentenceFor(FailureCause::LinkOutOfFolder, directory, path);
+}
+
+} // namespace
+
+Failure replaceFile(const QString &directory, const QString &path, const QByteArray &bytes)
+{
+    if (const auto why = folderForWriting(directory))
+        return why;
+    if (const auto why = linkOutOfFolder(directory, path))
         return why;
     if (QFileInfo(path).isDir())
         return sentenceFor(FailureCause::FolderInTheWayOfFile, directory, path);
@@ -308,7 +451,10 @@ Failure createIfMissing(const QString &directory, const QString &path)
     // it, and reading refuses what is no regular file.
     if (info.exists())
         return std::nullopt;
-    if (const auto why = makeDirectory(directory))
+    if (const auto why = folderForWriting(directory))
+        return why;
+    // A link that leads nowhere would have the open create its target.
+    if (const auto why = linkOutOfFolder(directory, path))
         return why;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -318,7 +464,9 @@ Failure createIfMissing(const QString &directory, const QString &path)
 
 Failure appendToFile(const QString &directory, const QString &path, const QByteArray &bytes)
 {
-    if (const auto why = makeDirectory(directory))
+    if (const auto why = folderForWriting(directory))
+        return why;
+    if (const auto why = linkOutOfFolder(directory, path))
         return why;
     const QFileInfo info(path);
     if (info.isDir())
@@ -380,6 +528,31 @@ QString defaultDirectory()
         return QString();
     return QDir::cleanPath(home + QStringLiteral("/.local/share/zechbold"));
 #endif
+}
+
+QString renderingsDirectory()
+{
+#ifdef Q_OS_WIN
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/zechbold/renderings");
+#else
+    // Relative paths are ignored here as for the save folder: the working
+    // folder is no place for the game's files.
+    const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+    if (cache.startsWith(u'/'))
+        return QDir::cleanPath(cache + QStringLiteral("/zechbold/renderings"));
+    const QString home = homeDirectory();
+    if (home.isEmpty())
+        return QString();
+    return QDir::cleanPath(home + QStringLiteral("/.cache/zechbold/renderings"));
+#endif
+}
+
+QString privateFolder(const QString &directory)
+{
+    if (directory.isEmpty() || makeDirectory(directory) || othersCanWrite(directory))
+        return QString();
+    return directory;
 }
 
 QString oldDirectory()

@@ -32,6 +32,20 @@ bool openForReading(QFile &file);
 // Every folder made on the way is the user's alone.
 Failure makeDirectory(const QString &directory);
 
+// Whether another user could put something into the folder, or swap a
+// folder on the way to it: one that others can write, or one that belongs
+// to another user. Such a folder would let them plant a link that the next
+// write follows into one of the player's own files, so the game keeps
+// nothing there. A folder missing from the way counts as the user's: the
+// game makes it so. Links on the way are followed and judged where they
+// lead and where they lie. On Windows, whose folders under the profile
+// belong to the user, only the way itself is checked to exist.
+Failure othersCanWrite(const QString &directory);
+
+// The writes below make the folder when it is missing, refuse a folder
+// that others can write (othersCanWrite) and a file that is a link to a
+// place outside its folder.
+
 // Replaces the file with `bytes` through a temporary file in the same
 // folder, renamed over the old one only once it is complete: whatever
 // happens on the way, the file holds either the old or the new bytes.
@@ -52,6 +66,17 @@ Failure removeFile(const QString &directory, const QString &path);
 // ~/.local/share/zechbold when that is unset or relative; the application
 // data folder on Windows (%APPDATA%\Zechbold). Empty when none is known.
 QString defaultDirectory();
+
+// The folder for the renderings the game keeps to start quicker, which are
+// no part of the pet: $XDG_CACHE_HOME/zechbold/renderings on Linux,
+// ~/.cache/zechbold/renderings when that is unset or relative;
+// %LOCALAPPDATA%\cache\zechbold\renderings on Windows. Empty when none is
+// known.
+QString renderingsDirectory();
+
+// The folder, made when it is missing, when only this user can write it
+// (othersCanWrite); empty when it cannot be made or others can write it.
+QString privateFolder(const QString &directory);
 
 // Where the game kept the pet before it had a folder of its own: the root
 // of the current drive, on Windows. Empty elsewhere.

@@ -30,6 +30,11 @@ QString SaveFiles::defaultDirectory()
     return savedisk::defaultDirectory();
 }
 
+QString SaveFiles::privateDirectory() const
+{
+    return savedisk::privateFolder(m_directory);
+}
+
 // Without a directory there are no files: never the working directory's.
 QString SaveFiles::statusPath() const
 {
@@ -91,6 +96,25 @@ WriteResult SaveFiles::appendName(const QString &name)
 {
     return resultOf(QStringLiteral("Der Name konnte nicht gespeichert werden"),
         savedisk::appendToFile(m_directory, namePath(), savetext::textItemLine(name)));
+}
+
+std::optional<QString> SaveFiles::whyNameCannotBeKept(const QString &name)
+{
+    QString notHeld = savetext::charactersNotHeld(name);
+    if (notHeld.isEmpty())
+        return std::nullopt;
+    QStringList characters;
+    for (qsizetype i = 0; i < notHeld.size(); ++i) {
+        const qsizetype length = notHeld[i].isHighSurrogate() ? 2 : 1;
+        characters << notHeld.mid(i, length);
+        i += length - 1;
+    }
+    return QStringLiteral("Der Name kann so nicht gespeichert werden: Die Namensdatei kann "
+                          "%1 nicht aufnehmen. Bitte gib den Namen ohne %2 ein.")
+        .arg(characters.size() == 1 ? QStringLiteral("das Zeichen ") + characters.front()
+                                    : QStringLiteral("die Zeichen ") + characters.join(u' '),
+            characters.size() == 1 ? QStringLiteral("dieses Zeichen")
+                                   : QStringLiteral("diese Zeichen"));
 }
 
 WriteResult SaveFiles::deleteStatusFile()

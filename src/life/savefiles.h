@@ -37,6 +37,10 @@ public:
     static QString defaultDirectory();
 
     const QString &directory() const { return m_directory; }
+    // The directory, made when it is missing, for what lies beside the pet
+    // while a game runs on it: empty when it cannot be made, or when others
+    // can write it (savedisk::othersCanWrite).
+    QString privateDirectory() const;
     QString statusPath() const;
     QString namePath() const;
 
@@ -61,6 +65,9 @@ public:
     WriteResult ensureStatusFile();
     // Appends one quoted name line.
     WriteResult appendName(const QString &name);
+    // Why the name file cannot keep a name as it is, in German; nothing
+    // when it reads back as the very name.
+    static std::optional<QString> whyNameCannotBeKept(const QString &name);
     // Deleting a file that is already gone is no error.
     WriteResult deleteStatusFile();
     WriteResult deleteNameFile();

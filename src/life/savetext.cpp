@@ -266,6 +266,23 @@ QByteArray textItemLine(QStringView text)
     return '"' + encode(text) + "\"\r\n";
 }
 
+QString charactersNotHeld(QStringView text)
+{
+    QString notHeld;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            length = 2;
+        const QStringView character = text.sliced(i, length);
+        const bool held
+            = length == 1 && text[i] != u'"' && windows1252Byte(text[i].unicode()).has_value();
+        if (!held && !notHeld.contains(character))
+            notHeld += character;
+        i += length - 1;
+    }
+    return notHeld;
+}
+
 std::optional<QByteArray> statusRecord(const QString &hours, const QString &minutes,
     const QString &seconds, float alcohol, float nicotine, float satiety)
 {

@@ -32,6 +32,12 @@ QByteArray encode(QStringView text);
 // CR LF.
 QByteArray textItemLine(QStringView text);
 
+// The characters of a text that a text item cannot hold, each once, in the
+// order they first come: those Windows-1252 lacks, which would be written
+// as "?", and the double quote, which would end the item early. Empty when
+// the item reads back as the very text.
+QString charactersNotHeld(QStringView text);
+
 // The whole status file: the clock texts as text items, the levels as
 // number items. Nothing when a level is no finite number.
 std::optional<QByteArray> statusRecord(const QString &hours, const QString &minutes,

@@ -102,6 +102,15 @@ QString sentenceFor(
                               "etwa einem Virenscanner oder einem Programm, das Dateien "
                               "abgleicht. Bitte versuche es gleich noch einmal.")
             .arg(native(path));
+    case FailureCause::FolderSharedWithOthers:
+        return QStringLiteral("Auch andere Benutzer können in den Ordner %1 oder einen Ordner "
+                              "auf dem Weg dorthin schreiben. Dort legt Zechbold keinen "
+                              "Spielstand ab.")
+            .arg(native(place));
+    case FailureCause::LinkOutOfFolder:
+        return QStringLiteral("Die Datei %1 ist ein Verweis aus ihrem Ordner hinaus. Dorthin "
+                              "schreibt Zechbold nicht.")
+            .arg(native(path));
     case FailureCause::Other:
         break;
     }

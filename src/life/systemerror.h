@@ -31,6 +31,9 @@ enum class FailureCause {
     FileInTheWayOfFolder,
     FolderInTheWayOfFile,
     FileInUse,
+    // Found by the game itself, before it writes.
+    FolderSharedWithOthers,
+    LinkOutOfFolder,
     Other,
 };
 

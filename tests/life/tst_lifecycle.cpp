@@ -141,6 +141,8 @@ private slots:
         QTest::newRow("an empty name") << "" << QByteArray("\"\"\r\n");
         QTest::newRow("markup is text") << "<b>x</b>" << QByteArray("\"<b>x</b>\"\r\n");
         QTest::newRow("umlauts, one byte each") << "Jürgen" << QByteArray("\"J\xfcrgen\"\r\n");
+        QTest::newRow("a letter typed as a base and a mark, the one letter")
+            << QString("Ju\u0308rgen") << QByteArray("\"J\xfcrgen\"\r\n");
     }
     void theBirthStoresTheNameAndShowsThePet()
     {
@@ -154,6 +156,7 @@ private slots:
         QCOMPARE(bytesOf(namePath(dir)), nameFile);
         QCOMPARE(run.open(), QStringList({ "Form1" }));
         QVERIFY(run.form()->isShown());
+        name = name.normalized(QString::NormalizationForm_C);
         QCOMPARE(run.form()->lblName.text(), name);
         QCOMPARE(clockOf(*run.form()), QStringList({ "00", "00", "00" }));
         QCOMPARE(levelsOf(*run.form()), QStringList({ "2", "50", "50" }));
@@ -669,6 +672,48 @@ private slots:
         QCOMPARE(snapshot(root.path()), before);
         run.click(run.birthCertificate()->Command1);
         QCOMPARE(run.view.ends, 1);
+    }
+
+    // The name file keeps Windows-1252 and ends a name at a double quote: a
+    // name it would change is refused before anything is written, instead
+    // of showing as "?ukasz" from the next start on.
+    void aNameTheFileCannotHoldIsRefusedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notHeld");
+        QTest::newRow("a letter Windows-1252 lacks") << "Łukasz"
+                                                     << "das Zeichen Ł";
+        QTest::newRow("one of two letters lacking") << "Şükrü"
+                                                    << "das Zeichen Ş";
+        QTest::newRow("a double quote") << "Rex \"der Große\""
+                                        << "das Zeichen \"";
+        QTest::newRow("a character beyond the first plane, twice")
+            << QString("Rex \U0001F37A\U0001F37A und ł") << QString("die Zeichen \U0001F37A ł");
+    }
+    void aNameTheFileCannotHoldIsRefusedBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, notHeld);
+        QTemporaryDir root;
+        const QStringList before = snapshot(root.path());
+        Run run(root.filePath("zechbold"));
+        run.bear(name);
+        QCOMPARE(int(run.view.messages.size()), 1);
+        const ui::Message &message = run.view.messages.front();
+        QVERIFY(message.icon == ui::Message::Icon::Warning);
+        QVERIFY2(message.text.startsWith("Der Name kann so nicht gespeichert werden: Die "
+                                         "Namensdatei kann "
+                     + notHeld + " nicht aufnehmen."),
+            qPrintable(message.text));
+        QCOMPARE(snapshot(root.path()), before);
+        QVERIFY(run.birthCertificate()->isShown());
+        QCOMPARE(run.birthCertificate()->txtName.text(), name);
+        QVERIFY(!run.form()->isShown());
+
+        // The player writes it otherwise, and that is the pet's name.
+        run.bear("Lukasz");
+        QVERIFY(run.form()->isShown());
+        QCOMPARE(bytesOf(root.filePath("zechbold/drobelk.sav")), QByteArray("\"Lukasz\"\r\n"));
     }
 
     void aSaveOrQuitThatCannotBeWrittenIsToldAndLosesNothing_data()

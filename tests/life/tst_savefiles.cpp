@@ -668,6 +668,143 @@ private slots:
             [] { return SaveFiles::defaultDirectory(); });
         QCOMPARE(found, folder);
         QVERIFY(!QFileInfo::exists(found)); // made only when first written
+
+        // The kept renderings follow the same rules in the cache folder.
+        const QString renderings = withEnvironment(
+            { { "XDG_CACHE_HOME", absolute(xdgDataHome) }, { "HOME", absolute(home) } },
+            [] { return zb::life::savedisk::renderingsDirectory(); });
+        QCOMPARE(renderings,
+            QString(folder).replace(".local/share/zechbold", ".cache/zechbold") + "/renderings");
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // ---- Folders that others can write ---------------------------------
+
+    // Another user who can write the save folder, or a folder on the way
+    // to it, could plant a link there that the next write follows into one
+    // of the player's own files: nothing is written, and the player is told
+    // why. A shared folder like /tmp keeps others from what it holds of the
+    // player's, and a link of the player's own, among folders only they can
+    // write, is followed.
+    void aFolderThatOthersCanWriteTakesNoSave_data()
+    {
+        QTest::addColumn<QStringList>("layout"); // made in this order under the test folder
+        QTest::addColumn<QString>("saveFolder");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the save folder open to all")
+            << QStringList { "zechbold 0777" } << "zechbold" << true;
+        QTest::newRow("the save folder open to all, with the sticky bit")
+            << QStringList { "zechbold 1777" } << "zechbold" << true;
+        QTest::newRow("the save folder open to its group")
+            << QStringList { "zechbold 0770 group" } << "zechbold" << true;
+        QTest::newRow("a folder on the way open to all")
+            << QStringList { "shared 0777", "shared/zechbold 0700" } << "shared/zechbold" << true;
+        QTest::newRow("a folder on the way open to all, the save folder yet to be made")
+            << QStringList { "shared 0777" } << "shared/data/zechbold" << true;
+        QTest::newRow("a shared sticky folder holding the player's own")
+            << QStringList { "shared 1777", "shared/zechbold 0700" } << "shared/zechbold" << false;
+        QTest::newRow("a shared sticky folder, the save folder yet to be made")
+            << QStringList { "shared 1777" } << "shared/zechbold" << false;
+        QTest::newRow("a link planted in a folder open to all")
+            << QStringList { "own 0700", "shared 0777", "shared/zechbold -> ../own" }
+            << "shared/zechbold" << true;
+        QTest::newRow("the player's link to a folder open to all")
+            << QStringList { "shared 0777", "data 0700", "data/zechbold -> ../shared" }
+            << "data/zechbold" << true;
+        QTest::newRow("the player's link into a sync folder of theirs") << QStringList {
+            "sync 0700", "sync/zechbold 0700", "data 0700", "data/zechbold -> ../sync/zechbold"
+        } << "data/zechbold" << false;
+        QTest::newRow("a link by a relative way through a folder open to all")
+            << QStringList { "own 0700", "shared 0777", "shared/own -> ../own", "data 0700",
+                   "data/zechbold -> ../shared/own" }
+            << "data/zechbold" << true;
+        QTest::newRow("a folder of another user")
+            << QStringList { "zechbold 0755 nobody" } << "zechbold" << true;
+    }
+    void aFolderThatOthersCanWriteTakesNoSave()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, saveFolder);
+        QFETCH(bool, refused);
+        for (const QString &entry : layout) {
+            const QStringList parts = entry.split(' ');
+            const QString path = m_folder + '/' + parts[0];
+            if (parts[1] == "->") {
+                QVERIFY(QFile::link(parts[2], path));
+                continue;
+            }
+            QVERIFY(QDir().mkpath(path));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), parts[1].toUInt(nullptr, 8)), 0);
+            if (!parts.value(2).isEmpty()) {
+                // A group of others, not the user's own; or another user.
+                if (::getuid() != 0)
+                    QSKIP("Giving a folder to another user or group needs root.");
+                const uid_t owner = parts[2] == "nobody" ? 65534 : uid_t(-1);
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, 65534), 0);
+            }
+        }
+        const QString folder = m_folder + '/' + saveFolder;
+        SaveFiles saves(folder);
+        const Snapshot before = snapshot(folder);
+        const auto saved = saves.writeStatus("0", "0", "0", 2, 50, 50);
+        const auto named = saves.appendName("Rex");
+        if (!refused) {
+            QVERIFY2(saved.ok && named.ok, qPrintable(saved.error + named.error));
+            QCOMPARE(saves.privateDirectory(), folder);
+            return;
+        }
+        QVERIFY(!saved.ok && !named.ok);
+        QCOMPARE(saved.error,
+            "Der Spielstand konnte nicht gespeichert werden: Auch andere Benutzer können in den "
+            "Ordner "
+                + folder
+                + " oder einen Ordner auf dem Weg dorthin schreiben. Dort legt Zechbold "
+                  "keinen Spielstand ab.");
+        QVERIFY(snapshot(folder) == before);
+        // Nor does the game keep anything else there.
+        QCOMPARE(saves.privateDirectory(), QString());
+    }
+
+    // A save file that is a link out of its folder would have the write go
+    // to wherever it points: nothing is written through it.
+    void aSaveFileThatLinksOutOfItsFolderIsNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("target"); // relative to the save folder
+        QTest::newRow("save") << "save"
+                              << "../precious";
+        QTest::newRow("name") << "name"
+                              << "../precious";
+        QTest::newRow("ensure, a link to nowhere") << "ensure"
+                                                   << "../missing";
+        QTest::newRow("name, a link to nowhere") << "name"
+                                                 << "../missing";
+        QTest::newRow("save, an absolute link") << "save"
+                                                << "<absolute>";
+    }
+    void aSaveFileThatLinksOutOfItsFolderIsNotWrittenThrough()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, target);
+        const QString folder = m_folder + "/zechbold";
+        QVERIFY(QDir().mkpath(folder));
+        writeBytes(m_folder + "/precious", "the player's own");
+        if (target == "<absolute>")
+            target = m_folder + "/precious";
+        SaveFiles saves(folder);
+        const QString file = operation == "name" ? saves.namePath() : saves.statusPath();
+        QVERIFY(QFile::link(target, file));
+        const auto result = operation == "save" ? saves.writeStatus("0", "0", "0", 2, 50, 50)
+            : operation == "name"               ? saves.appendName("Rex")
+                                                : saves.ensureStatusFile();
+        QVERIFY(!result.ok);
+        QVERIFY2(
+            result.error.endsWith(": Die Datei " + file
+                + " ist ein Verweis aus ihrem Ordner hinaus. Dorthin schreibt Zechbold nicht."),
+            qPrintable(result.error));
+        QCOMPARE(bytesOf(m_folder + "/precious"), QByteArray("the player's own"));
+        QVERIFY(!QFileInfo::exists(m_folder + "/missing"));
     }
 #endif
 
