@@ -12,6 +12,7 @@
 #include "desktop/singleinstance.h"
 #include "desktop/terminationwatch.h"
 #include "life/game.h"
+#include "life/savedisk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,11 +117,14 @@ struct RunningGame {
             QApplication::setQuitOnLastWindowClosed(false);
             desktop::installFontSubstitutions();
             desktop::installGameStyle();
-            desktop::PictureStore::instance().keepOnDisk(desktop::PictureStore::diskDirectory());
+            desktop::PictureStore::instance().keepOnDisk(
+                life::savedisk::privateFolder(life::savedisk::renderingsDirectory()));
         }
     } setup;
-    desktop::SingleInstance instance { life::SaveFiles::defaultDirectory() };
-    bool claimed = instance.claim();
+    desktop::SingleInstance instance {
+        life::SaveFiles(life::SaveFiles::defaultDirectory()).privateDirectory()
+    };
+    bool claimed = instance.claim() == desktop::SingleInstance::Claim::Taken;
     desktop::TerminationWatch termination;
     desktop::Shell shell;
     life::Game game { shell.windows() };
@@ -136,12 +140,8 @@ public:
         QDir(m_data.path()).mkpath(QStringLiteral("zechbold"));
         write("stat.sav", "\"00\"\r\n\"5\"\r\n\"42\"\r\n2.25\r\n50\r\n55\r\n");
         write("drobelk.sav", "\"Rex\"\r\n");
+        // The game's lock lies there too.
         qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
-        // The game's lock and socket lie there too.
-        QDir(m_data.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(m_data.path() + QStringLiteral("/run"),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", (m_data.path() + QStringLiteral("/run")).toLocal8Bit());
         // The renderings the game keeps on disk, apart from the player's.
         qputenv("XDG_CACHE_HOME", cacheDirectory().toLocal8Bit());
     }

@@ -1,18 +1,19 @@
 #include "localchannel.h"
 
-#include <QFile>
+#include "localchannelname.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
-#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,17 +25,22 @@ namespace zb::desktop {
 
 namespace {
 
-// The address of a socket in the file system; false when the path is too
-// long for one.
-bool addressOf(const QString &path, sockaddr_un &address)
+// The address of a name in the abstract namespace: a zero byte, then the
+// name, and nothing in the file system.
+struct Address {
+    sockaddr_un socket {};
+    socklen_t length = 0;
+};
+
+Address addressOf(const QString &name)
 {
-    const QByteArray bytes = QFile::encodeName(path);
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (bytes.isEmpty() || bytes.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-    return true;
+    Address address;
+    address.socket.sun_family = AF_UNIX;
+    const QByteArray bytes = name.toLatin1();
+    const size_t size = std::min(size_t(bytes.size()), sizeof address.socket.sun_path - 1);
+    std::memcpy(address.socket.sun_path + 1, bytes.constData(), size);
+    address.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size);
+    return address;
 }
 
 int streamSocket()
@@ -42,15 +48,26 @@ int streamSocket()
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
-// One later start: it sends one line, is answered and is let go.
+// Whether the process at the other end runs as this user: anybody on the
+// machine can reach a name in the abstract namespace.
+bool isThisUser(int fd)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+// One later start: it sends one line, is answered and is let go; or it
+// says nothing for too long and is let go all the same.
 class Connection : public QObject {
 public:
-    Connection(int fd, std::function<void()> &onShowRequest)
+    Connection(int fd, const std::function<void()> &onShowRequest)
         : m_fd(fd)
         , m_onShowRequest(onShowRequest)
         , m_notifier(fd, QSocketNotifier::Read)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] { read(); });
+        QTimer::singleShot(LocalListener::silence, this, [this] { finish(); });
     }
     ~Connection() override { ::close(m_fd); }
 
@@ -80,17 +97,21 @@ private:
         finish();
     }
 
-    // Called from the notifier's own signal: it goes once that returns.
+    // Called from a signal of its own: it goes once that returns.
     void finish()
     {
+        if (m_finished)
+            return;
+        m_finished = true;
         m_notifier.setEnabled(false);
         deleteLater();
     }
 
     int m_fd;
-    std::function<void()> &m_onShowRequest;
+    const std::function<void()> &m_onShowRequest;
     QSocketNotifier m_notifier;
     QByteArray m_received;
+    bool m_finished = false;
 };
 
 } // namespace
@@ -98,18 +119,49 @@ private:
 struct LocalListener::Private {
     std::function<void()> onShowRequest;
     int fd = -1;
-    QString path;
+    QString name;
     std::unique_ptr<QSocketNotifier> notifier;
     QObject connections;
+    int served = 0;
+    QTimer retry;
 
     void accept()
     {
-        for (;;) {
+        while (served < connectionsAtOnce) {
             const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (connection < 0)
+            if (connection < 0) {
+                // Out of file handles: the connection waits in the queue,
+                // and the game tries again later instead of at once.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    pause();
                 return;
-            (new Connection(connection, onShowRequest))->setParent(&connections);
+            }
+            if (!isThisUser(connection)) {
+                ::close(connection);
+                continue;
+            }
+            auto *one = new Connection(connection, onShowRequest);
+            one->setParent(&connections);
+            ++served;
+            QObject::connect(one, &QObject::destroyed, &connections, [this] {
+                --served;
+                resume();
+            });
         }
+        // Full: the rest wait in the queue until one of these has gone.
+        notifier->setEnabled(false);
+    }
+
+    void pause()
+    {
+        notifier->setEnabled(false);
+        retry.start();
+    }
+
+    void resume()
+    {
+        if (notifier && !retry.isActive() && served < connectionsAtOnce)
+            notifier->setEnabled(true);
     }
 };
 
@@ -117,42 +169,55 @@ LocalListener::LocalListener(std::function<void()> onShowRequest)
     : d(std::make_unique<Private>())
 {
     d->onShowRequest = std::move(onShowRequest);
+    d->retry.setSingleShot(true);
+    d->retry.setInterval(500);
+    QObject::connect(&d->retry, &QTimer::timeout, [p = d.get()] { p->resume(); });
 }
 
 LocalListener::~LocalListener()
 {
     d->notifier.reset();
-    if (d->fd < 0)
-        return;
-    ::close(d->fd);
-    ::unlink(QFile::encodeName(d->path).constData());
+    // The connections go before what they refer to.
+    qDeleteAll(d->connections.children());
+    if (d->fd >= 0)
+        ::close(d->fd);
 }
 
-bool LocalListener::listen(const QString &name, QString &error)
+bool LocalListener::listen(QString &error)
 {
-    sockaddr_un address;
-    if (!addressOf(name, address)) {
-        error = QStringLiteral("der Name ist zu lang");
-        return false;
-    }
-    ::unlink(address.sun_path);
     const int fd = streamSocket();
-    // Only this user may connect: the socket allows its owner alone before
-    // anyone can reach it.
-    const bool listening = fd >= 0
-        && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-        && ::chmod(address.sun_path, S_IRUSR | S_IWUSR) == 0 && ::listen(fd, 8) == 0;
-    if (!listening) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
+    // A name another program holds already is no name for this one.
+    for (int attempt = 0; fd >= 0 && attempt < 3; ++attempt) {
+        const QString name = newChannelName();
+        const Address address = addressOf(name);
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address.socket), address.length) != 0) {
+            if (errno == EADDRINUSE)
+                continue;
+            break;
+        }
+        if (::listen(fd, 8) != 0)
+            break;
+        d->fd = fd;
+        d->name = name;
+        d->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(
+            d->notifier.get(), &QSocketNotifier::activated, [p = d.get()] { p->accept(); });
+        return true;
     }
-    d->fd = fd;
-    d->path = name;
-    d->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [this] { d->accept(); });
-    return true;
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    return false;
+}
+
+const QString &LocalListener::name() const
+{
+    return d->name;
+}
+
+int LocalListener::connections() const
+{
+    return d->served;
 }
 
 namespace {
@@ -171,9 +236,10 @@ bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 }
 
 // Connects, or gives up at once when nobody listens at the address.
-bool connectTo(int fd, const sockaddr_un &address, const QDeadlineTimer &deadline)
+bool connectTo(int fd, const Address &address, const QDeadlineTimer &deadline)
 {
-    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    while (
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address.socket), address.length) != 0) {
         if (errno == EINTR)
             continue;
         // EAGAIN: the running copy is busy and its queue of connections
@@ -213,24 +279,18 @@ bool exchange(int fd, const QDeadlineTimer &deadline)
 
 bool askToShow(const QString &name, QDeadlineTimer deadline)
 {
-    sockaddr_un address;
-    if (!addressOf(name, address))
+    if (!isChannelName(name))
         return false;
-    for (;;) {
-        const int fd = streamSocket();
-        if (fd < 0)
-            return false;
-        if (connectTo(fd, address, deadline)) {
-            const bool answered = exchange(fd, deadline);
-            ::close(fd);
-            return answered;
-        }
-        ::close(fd);
-        // Nobody listens yet: the copy that holds the lock may be about to.
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
+    const Address address = addressOf(name);
+    const int fd = streamSocket();
+    if (fd < 0)
+        return false;
+    // Whoever listens at the name must be this user: another could answer
+    // and so end this start, or hear of every start.
+    const bool answered
+        = connectTo(fd, address, deadline) && isThisUser(fd) && exchange(fd, deadline);
+    ::close(fd);
+    return answered;
 }
 
 } // namespace zb::desktop

@@ -1,6 +1,7 @@
 #include "gamestyle.h"
 #include "geometry.h"
 #include "life/game.h"
+#include "life/savedisk.h"
 #include "picturestore.h"
 #include "platform.h"
 #include "shell.h"
@@ -23,21 +24,31 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     zb::desktop::installFontSubstitutions();
     zb::desktop::installGameStyle();
-    zb::desktop::PictureStore::instance().keepOnDisk(zb::desktop::PictureStore::diskDirectory());
+    zb::desktop::PictureStore::instance().keepOnDisk(
+        zb::life::savedisk::privateFolder(zb::life::savedisk::renderingsDirectory()));
+
+    zb::life::SaveFiles saves(zb::life::SaveFiles::defaultDirectory());
+    // A pet an older version kept in the root of the drive lives on here,
+    // copied only while the save folder does not exist yet.
+    saves.takeOverOldSaves();
 
     // One game per save folder: a second start shows the running one.
-    const QString saveDirectory = zb::life::SaveFiles::defaultDirectory();
-    zb::desktop::SingleInstance instance(saveDirectory);
-    if (!instance.claim())
+    zb::desktop::SingleInstance instance(saves.privateDirectory());
+    switch (instance.claim()) {
+    case zb::desktop::SingleInstance::Claim::Taken:
+    case zb::desktop::SingleInstance::Claim::Unguarded:
+        break;
+    case zb::desktop::SingleInstance::Claim::RunningCopyShown:
         return 0;
+    case zb::desktop::SingleInstance::Claim::RunningCopySilent:
+        zb::desktop::Shell::tellRunningCopyIsSilent();
+        return 0;
+    }
     const zb::desktop::TerminationWatch termination;
 
     zb::desktop::Shell shell;
     QObject::connect(
         &instance, &zb::desktop::SingleInstance::showRequested, [&shell] { shell.bringToFront(); });
-    zb::life::SaveFiles saves(saveDirectory);
-    // A pet an older version kept in the root of the drive lives on here.
-    saves.takeOverOldSaves();
     zb::life::Game game(shell.windows(), std::move(saves));
     game.start();
     return QApplication::exec();

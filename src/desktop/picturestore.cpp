@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QtEndian>
 
@@ -23,6 +22,11 @@
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
+#endif
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -42,6 +46,38 @@ QByteArray readArt(const QString &name)
 {
     QFile file(pathOf(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of a kept rendering, at most `limit` of them: only from a
+// regular file, never through a link, and without waiting on a pipe.
+std::optional<QByteArray> readKeptFile(const QString &path, qint64 limit)
+{
+    QFile file;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return std::nullopt;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+#else
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    if (file.size() > limit)
+        return std::nullopt;
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
+        return std::nullopt;
+    return bytes;
 }
 
 void drawPlaceholder(QPainter &painter, const QString &name, QSize size)
@@ -325,6 +361,17 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
     std::shared_ptr<Rendering> rendering(new Rendering(QSize(int(width), int(height)), format));
     rendering->m_columns = int(columns);
     if (width * height * 4 >= packedFrom) {
+        // Every tile must unpack to its size, or the picture would show a
+        // hole at every later start: it is rendered afresh instead.
+        TileUnpacker unpacker;
+        QByteArray raw;
+        for (qint64 index = 0; index < count; ++index) {
+            const QRect rect = rendering->tileRect(int(index), int(columns));
+            raw.resize(qsizetype(rect.width()) * 4 * rect.height());
+            const quint32 begin = index > 0 ? ends[size_t(index) - 1] : 0;
+            if (!unpacker.unpack(packed.sliced(begin, ends[size_t(index)] - begin), raw))
+                return nullptr;
+        }
         rendering->m_packed = packed.toByteArray();
         rendering->m_tileEnds = std::move(ends);
         rendering->m_lastDrawnInSmallPart.assign(rendering->m_tileEnds.size(), {});
@@ -657,11 +704,11 @@ std::shared_ptr<const Rendering> PictureStore::make(
     const QByteArray svg = readArt(name);
     const QString file = diskFileOf(name, placement, svg);
     if (!file.isEmpty()) {
-        QFile saved(file);
         // No rendering of the game's comes near this size.
         constexpr qint64 largest = 64 * 1024 * 1024;
-        if (saved.open(QIODevice::ReadOnly) && saved.size() <= largest) {
-            if (auto rendering = Rendering::fromSaved(saved.readAll()))
+        if (const auto saved = readKeptFile(file, largest)) {
+            auto rendering = Rendering::fromSaved(*saved);
+            if (rendering && rendering->size() == placement.pixels.size())
                 return rendering;
         }
     }
@@ -669,12 +716,6 @@ std::shared_ptr<const Rendering> PictureStore::make(
     if (!file.isEmpty())
         saveToDisk(file, *rendering);
     return rendering;
-}
-
-QString PictureStore::diskDirectory()
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/zechbold/renderings");
 }
 
 namespace {
@@ -736,26 +777,39 @@ void PictureStore::saveToDisk(const QString &file, const Rendering &rendering) c
         if (folder.isDir())
             return;
         // The renderings of other versions are of no more use. Only what
-        // the store itself made there goes.
+        // the store itself made there goes, and a link is never followed:
+        // it could lead to files of the same names elsewhere.
         QDir parent = folder.dir();
-        for (const QString &old : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &old :
+            parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
             if (!isDiskFolderName(old))
                 continue;
             QDir stale(parent.filePath(old));
-            for (const QString &saved : stale.entryList(QDir::Files))
+            for (const QString &saved : stale.entryList(QDir::Files | QDir::NoSymLinks))
                 if (isDiskFileName(saved))
                     stale.remove(saved);
             parent.rmdir(old);
         }
-        QDir().mkpath(m_diskFolder);
+        parent.mkdir(folder.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     const QByteArray bytes = rendering.saved();
     if (bytes.isEmpty())
         return;
-    // Whole or not at all, also when two games save the same one.
+    // Whole or not at all, also when two games save the same one. Written
+    // unbuffered, so that a full disk fails the write itself and no empty
+    // file takes the name.
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
-        out.commit();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            out.cancelWriting();
+            return;
+        }
+        done += written;
+    }
+    out.commit();
 }
 
 void PictureStore::letGo(std::chrono::milliseconds rested)

@@ -171,10 +171,14 @@ public:
     // found again only for the same picture, placement and artwork, and
     // with the same version of Qt; the folders of other versions are
     // cleared when the first rendering is saved. Called before the first
-    // picture is asked for. Without it, nothing is kept on disk.
+    // picture is asked for, with a folder that exists and that only this
+    // user can write; without it, nothing is kept on disk.
+    //
+    // The kept renderings are a cache and never a risk: only regular files
+    // of a bounded size are read, without following a link or waiting on a
+    // pipe, and one that is damaged, of another size than asked for, or
+    // whose tiles do not all unpack is rendered afresh.
     void keepOnDisk(const QString &directory);
-    // Where the game keeps them: the user's cache.
-    static QString diskDirectory();
 
     // Ends the store of the running application now, as its destruction
     // does; the next use makes a new one.

@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "accessibility.h"
+#include "ui/form2.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -139,6 +140,17 @@ std::unique_ptr<QMessageBox> Shell::messageBox(const ui::Message &message)
     for (QAbstractButton *button : box->buttons())
         button->setIcon(QIcon());
     return box;
+}
+
+void Shell::tellRunningCopyIsSilent()
+{
+    const ui::Message message { ui::applicationTitle,
+        QStringLiteral("Zechbold läuft schon, antwortet aber nicht. Es läuft mit demselben "
+                       "Spielstand, vielleicht in einer anderen Sitzung, und lässt sich von "
+                       "hier aus nicht nach vorn holen."),
+        ui::Message::Icon::Warning };
+    qWarning("%s", qPrintable(message.text));
+    messageBox(message)->exec();
 }
 
 void Shell::showMessage(const ui::Message &message)

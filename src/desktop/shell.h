@@ -41,6 +41,9 @@ public:
 
     // The box for a message: its text always plain, never markup.
     static std::unique_ptr<QMessageBox> messageBox(const ui::Message &message);
+    // Tells the player, when the game is started a second time, that the
+    // copy already running on the same save folder does not answer.
+    static void tellRunningCopyIsSilent();
 
     // Runs the handler of a timer or input event, then discards the
     // windows it closed. This is where Qt's events enter the model.

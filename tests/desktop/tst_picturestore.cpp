@@ -7,7 +7,10 @@
 // not at all.
 #include "desktop/picturestore.h"
 
+#include "mounts.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +18,10 @@
 #include <QtEndian>
 
 #include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace zb;
 
@@ -57,7 +64,29 @@ QByteArray withNumber(QByteArray bytes, int at, quint32 number)
     return bytes;
 }
 
+// Saved bytes with one byte changed and the check sum made to fit again.
+QByteArray withByteChanged(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = char(bytes[at] ^ 0x5a);
+    qToLittleEndian(
+        crc32Of(QByteArrayView(bytes).first(bytes.size() - 4)), bytes.data() + bytes.size() - 4);
+    return bytes;
+}
+
 const desktop::Placement room = desktop::Placement::of(QRect(0, 0, 507, 477), 1);
+
+// Every file in the folders of `directory`, with its size.
+QStringList filesIn(const QString &directory)
+{
+    QStringList found;
+    QDirIterator files(
+        directory, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        found << files.fileName() + ' ' + QString::number(files.fileInfo().size());
+    }
+    return found;
+}
 
 // The one rendering file in a folder of `directory`.
 QString onlyFileIn(const QString &directory)
@@ -348,6 +377,12 @@ private slots:
         QTest::newRow("a huge height") << withNumber(saved, 16, 1u << 30);
         QTest::newRow("a tile too many") << withNumber(saved, 20, 1000);
         QTest::newRow("a tile ending past the bytes") << withNumber(saved, 24, 1u << 20);
+        // Packed tiles are checked when read, not only once drawn: a hole
+        // would otherwise show at every later start.
+        const QByteArray packed
+            = desktop::Rendering(desktop::PictureStore::instance().render("background", room))
+                  .saved();
+        QTest::newRow("a tile that does not unpack") << withByteChanged(packed, packed.size() - 9);
     }
     void damagedOrForeignBytesReadAsNoRendering()
     {
@@ -393,6 +428,89 @@ private slots:
         desktop::PictureStore::release();
     }
 
+    // Whatever stands in the place of a kept rendering, the picture is the
+    // one asked for: neither a pipe that never ends nor an endless device
+    // keeps the game from starting, and a rendering of another size or
+    // with a tile that does not unpack is rendered afresh.
+    void whatStandsInAKeptRenderingsPlaceIsNeverTrusted_data()
+    {
+        QTest::addColumn<QString>("standing");
+        QTest::newRow("a rendering of another size") << "another size";
+        QTest::newRow("a tile that does not unpack") << "broken tile";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a file larger than any rendering") << "huge";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a named pipe") << "pipe";
+        QTest::newRow("a link to an endless device") << "device";
+        QTest::newRow("a link to a rendering") << "link";
+#endif
+    }
+    void whatStandsInAKeptRenderingsPlaceIsNeverTrusted()
+    {
+        QFETCH(QString, standing);
+        const QTemporaryDir cache;
+        desktop::PictureStore::release();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        const QImage rendered
+            = desktop::PictureStore::instance().picture("background", room)->image();
+        desktop::PictureStore::release();
+        const QString file = onlyFileIn(cache.path());
+        QVERIFY(!file.isEmpty());
+        const QByteArray saved = [&] {
+            QFile in(file);
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        }();
+        QVERIFY(QFile::remove(file));
+
+        QImage wider(rendered.width() + 1, rendered.height(), rendered.format());
+        wider.fill(Qt::darkCyan);
+        QFile out(file);
+        if (standing == "folder") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (standing == "huge") {
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.resize(65 * 1024 * 1024));
+        } else if (standing == "pipe") {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+        } else if (standing == "device") {
+            QVERIFY(QFile::link("/dev/zero", file));
+        } else if (standing == "link") {
+            // Even a link to the very rendering is no file the game wrote.
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(saved);
+            out.close();
+            QVERIFY(QFile::rename(file, cache.filePath("elsewhere")));
+            QVERIFY(QFile::link(cache.filePath("elsewhere"), file));
+        } else {
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(standing == "another size" ? desktop::Rendering(wider).saved()
+                                                 : withByteChanged(saved, saved.size() - 9));
+        }
+        out.close();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        QCOMPARE(desktop::PictureStore::instance().picture("background", room)->image(), rendered);
+        desktop::PictureStore::release();
+    }
+
+    // A disk that fills up while a rendering is written keeps no rendering
+    // file at all, rather than an empty or a cut one.
+    void aFullDiskKeepsNoRenderingFile()
+    {
+        const QTemporaryDir cache;
+        testing::FolderMount disk(testing::FolderMount::Kind::SmallDisk, cache.path());
+        if (!disk.mounted())
+            QSKIP("A small disk of its own needs root and Linux.");
+        desktop::PictureStore::release();
+        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        // The room at twice the density packs to more than the disk holds.
+        const auto large = desktop::Placement::of(QRect(0, 0, 507, 477), 2);
+        QVERIFY(desktop::PictureStore::instance().picture("background", large));
+        desktop::PictureStore::release();
+        QCOMPARE(filesIn(cache.path()), QStringList());
+    }
+
     // Renderings of another version of Qt go; nothing else in the folder.
     void theFirstSaveClearsRenderingsOfOtherVersionsOnly()
     {
@@ -406,6 +524,15 @@ private slots:
             QFile touch(parent.filePath(file));
             QVERIFY(touch.open(QIODevice::WriteOnly));
         }
+#ifdef Q_OS_UNIX
+        // Links are never followed: the files they lead to are elsewhere.
+        const QTemporaryDir elsewhere;
+        const QString lookalike = QString(40, 'b') + ".tiles";
+        QFile(elsewhere.filePath(lookalike)).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(elsewhere.path(), parent.filePath("fedcba9876543210")));
+        QVERIFY(
+            QFile::link(elsewhere.filePath(lookalike), parent.filePath(stale + '/' + lookalike)));
+#endif
         desktop::PictureStore::release();
         desktop::PictureStore::instance().keepOnDisk(cache.path());
         desktop::PictureStore::instance().picture("imgFlasche", room);
@@ -413,6 +540,9 @@ private slots:
         QVERIFY(!parent.exists(staleFile));
         QVERIFY(parent.exists(stale + "/mine.txt"));
         QVERIFY(parent.exists("notes/keep.tiles"));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFileInfo::exists(elsewhere.filePath(lookalike)));
+#endif
     }
 };
 

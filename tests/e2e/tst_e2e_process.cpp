@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
@@ -30,6 +32,7 @@ const QByteArray savedStatus = "\"00\"\r\n\"00\"\r\n\"00\"\r\n2.00\r\n50\r\n50\r
 
 // A home of its own for each test: the save folder under it and a runtime
 // directory, so that no other game is met and nothing outside is touched.
+// The game's lock lies in the save folder.
 struct Home {
     Home()
     {
@@ -45,24 +48,23 @@ struct Home {
         writeBytes(saveFolder() + "/stat.sav", savedStatus);
         writeBytes(saveFolder() + "/drobelk.sav", "\"Rex\"\r\n");
     }
-    // Names, bytes and times of change of everything in the save folder.
-    QStringList saveFolderState() const
+    // Names, bytes and times of change of everything in the save folder,
+    // or of the pet's files alone.
+    enum class Files { All, Pet };
+    QStringList saveFolderState(Files files = Files::All) const
     {
         QStringList state;
         const QDir folder(saveFolder());
-        if (!folder.exists())
-            return { "<no save folder>" };
         for (const QFileInfo &entry :
             folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (files == Files::Pet && entry.fileName() == "zechbold.lock")
+                continue;
             state << entry.fileName() + " " + bytesOf(entry.filePath()).toHex() + " "
                     + entry.lastModified().toString(Qt::ISODateWithMs);
         }
         return state;
     }
-    QStringList locksLeft() const
-    {
-        return QDir(runtimeDirectory()).entryList({ "*.lock" }, QDir::Files | QDir::Hidden);
-    }
+    bool lockLeft() const { return QFileInfo(saveFolder() + "/zechbold.lock").isFile(); }
 
     QTemporaryDir dir;
 };
@@ -70,12 +72,26 @@ struct Home {
 // One run of a game on a home.
 class Run {
 public:
-    Run(const Home &home, const QString &program, const QByteArray &move = {})
+    // `runtime` is the session's runtime folder, or "" for none.
+    Run(const Home &home, const QString &program, const QByteArray &move = {},
+        std::optional<QString> runtime = std::nullopt)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.dir.path());
         environment.insert("XDG_DATA_HOME", home.dir.filePath("data"));
-        environment.insert("XDG_RUNTIME_DIR", home.runtimeDirectory());
+        if (!runtime)
+            environment.insert("XDG_RUNTIME_DIR", home.runtimeDirectory());
+        else if (runtime->isEmpty())
+            environment.remove("XDG_RUNTIME_DIR");
+        else
+            environment.insert("XDG_RUNTIME_DIR", *runtime);
+        // A relative runtime folder is somewhere else in every folder the
+        // game is started from.
+        if (runtime && QDir::isRelativePath(*runtime)) {
+            const QString elsewhere = home.dir.filePath("elsewhere");
+            QDir().mkpath(elsewhere);
+            m_process.setWorkingDirectory(elsewhere);
+        }
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("ZECHBOLD_PLAY", QString::fromLatin1(move));
         m_process.setProcessEnvironment(environment);
@@ -172,8 +188,39 @@ private slots:
         QVERIFY(first.isRunning());
     }
 
-    // A killed game leaves its lock and socket behind; the next start
-    // takes them over and is found by the start after it.
+    // The save folder alone decides: a second login, su, or a desktop that
+    // sets the runtime folder otherwise or not at all meets the running
+    // game, which would otherwise write its pet over the other's.
+    void theSaveFolderDecidesWhateverTheSession_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("another runtime folder") << "other";
+        QTest::newRow("no runtime folder") << "";
+        QTest::newRow("a relative runtime folder") << "run";
+    }
+    void theSaveFolderDecidesWhateverTheSession()
+    {
+        QFETCH(QString, runtime);
+        Home home;
+        home.savePet();
+        Run first(home, playedGame, "wegsehen");
+        QVERIFY(first.reports("active Fremd"));
+        const QStringList before = home.saveFolderState();
+
+        if (runtime == "other") {
+            runtime = home.dir.filePath("other");
+            QVERIFY(QDir().mkpath(runtime));
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        Run second(home, game, {}, runtime);
+        QVERIFY(second.endsWell());
+        QCOMPARE(home.saveFolderState(), before);
+        QVERIFY(first.reports("active Form1"));
+        QVERIFY(first.isRunning());
+    }
+
+    // A killed game leaves its lock file behind; the next start takes it
+    // over and is found by the start after it.
     void aKilledGameDoesNotBlockTheNextStart()
     {
         Home home;
@@ -183,7 +230,7 @@ private slots:
             QVERIFY(killed.reports("shown Form1"));
             killed.kill();
         }
-        QCOMPARE(home.locksLeft().size(), 1);
+        QVERIFY(home.lockLeft());
 
         Run next(home, playedGame, "wegsehen");
         QVERIFY(next.reports("shown Form1"));
@@ -219,7 +266,7 @@ private slots:
         Home home;
         if (savedPet)
             home.savePet();
-        const QStringList before = home.saveFolderState();
+        const QStringList before = home.saveFolderState(Home::Files::Pet);
 
         const bool bySignal = move.startsWith("SIG");
         Run run(home, playedGame, bySignal ? QByteArray() : move);
@@ -227,12 +274,11 @@ private slots:
         if (bySignal)
             run.signal(move);
         QVERIFY(run.endsWell());
-        QCOMPARE(home.locksLeft(), QStringList());
         if (saves) {
             const QByteArray status = bytesOf(home.saveFolder() + "/stat.sav");
             QVERIFY2(status.endsWith("\r\n2\r\n50\r\n50\r\n"), status.constData());
         } else {
-            QCOMPARE(home.saveFolderState(), before);
+            QCOMPARE(home.saveFolderState(Home::Files::Pet), before);
         }
     }
 };
