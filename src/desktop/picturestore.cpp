@@ -334,13 +334,17 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
             != QByteArrayView(savedMark, sizeof savedMark)
         || numberAt(bytes, bytes.size() - 4) != checkSum(bytes.first(bytes.size() - 4)))
         return nullptr;
-    const auto format = QImage::Format(numberAt(bytes, sizeof savedMark));
+    // The format is a number until it is known to be one of the two: any
+    // other is no format of Qt's.
+    const quint32 formatNumber = numberAt(bytes, sizeof savedMark);
     const qint64 width = numberAt(bytes, sizeof savedMark + 4);
     const qint64 height = numberAt(bytes, sizeof savedMark + 8);
     const qint64 count = numberAt(bytes, sizeof savedMark + 12);
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+    if ((formatNumber != quint32(QImage::Format_RGB32)
+            && formatNumber != quint32(QImage::Format_ARGB32_Premultiplied))
         || width < 1 || width > largestSaved || height < 1 || height > largestSaved)
         return nullptr;
+    const auto format = QImage::Format(formatNumber);
     const qint64 columns = (width + tileSize - 1) / tileSize;
     const qint64 rows = (height + tileSize - 1) / tileSize;
     const qsizetype packedAt = savedHeader + qsizetype(count) * 4;
