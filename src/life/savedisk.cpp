@@ -53,46 +53,13 @@ SystemError systemError(long code, QString text)
 #endif
 }
 
-// The system error behind a failed file operation. Qt keeps no error code,
-// only its wording of it, made from the code by the system; so the wording
-// tells the code even when later calls have changed the last error, which
-// is the fallback.
+// The system error behind a failed file operation: told by its wording,
+// which stays right when later calls have changed the last error, else the
+// last error.
 SystemError errorOf(const QFileDevice &file, long codeAfter)
 {
-    static const long known[] = {
-#ifdef Q_OS_WIN
-        112,
-        39,
-        1295,
-        5,
-        19,
-        2,
-        3,
-        80,
-        183,
-        267,
-        32,
-        33,
-#else
-        ENOSPC,
-        EACCES,
-        EPERM,
-        EROFS,
-        ENOENT,
-        ENOTDIR,
-        EISDIR,
-        EEXIST,
-#ifdef EDQUOT
-        EDQUOT,
-#endif
-#endif
-    };
     const QString text = file.errorString();
-    for (long code : known) {
-        if (text == qt_error_string(int(code)))
-            return systemError(code, text);
-    }
-    return systemError(codeAfter, text);
+    return SystemError::fromWording(text).value_or(systemError(codeAfter, text));
 }
 
 // Why an operation on `path` failed; `place` is the file or folder whose

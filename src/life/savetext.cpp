@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace zb::life::savetext {
 
@@ -41,128 +42,120 @@ std::optional<char> windows1252Byte(char16_t c)
 
 // ---- Items ----------------------------------------------------------------
 
-// Where the item that starts at `from` ends: at the next comma or CR LF.
-// Gives the position of the terminator and its length, or -1 at the end
-// of the text.
-std::pair<qsizetype, qsizetype> findItemEnd(const QString &text, qsizetype from)
-{
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == u',')
-            return { i, 1 };
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            return { i, 2 };
-    }
-    return { -1, 0 };
-}
-
-// The first item of a file, taken as its characters stream in, with the
-// rules of ItemReader. However long the item, only its first `keep`
-// characters are held, and reading stops as soon as they are known.
-class FirstItem {
+// The grammar of items, taken a character at a time, so that the same
+// rules read a whole file and stream the first item of a long one. Of an
+// item, only its first `keep` characters are held.
+class ItemGrammar {
 public:
-    explicit FirstItem(qsizetype keep)
+    explicit ItemGrammar(qsizetype keep = std::numeric_limits<qsizetype>::max())
         : m_keep(keep)
     { }
 
-    bool complete() const { return m_state == State::Complete; }
-
-    void take(QStringView chars)
+    // Takes the next character; true when it ended the item, which is then
+    // item().
+    bool take(QChar c)
     {
-        for (qsizetype i = 0; i < chars.size() && !complete(); ++i)
-            take(chars[i]);
+        switch (m_state) {
+        case State::Blanks:
+            if (isBlank(c))
+                return false;
+            if (c == u'"') {
+                m_state = State::Quoted;
+                return false;
+            }
+            m_state = State::Unquoted;
+            return unquoted(c);
+        case State::Quoted:
+            if (c == u'"')
+                m_state = State::AfterQuote;
+            else if (m_item.size() < m_keep)
+                m_item.append(c);
+            return false;
+        case State::AfterQuote:
+            // The rest of the line, up to the next comma or line end, is
+            // skipped.
+            return ends(c);
+        case State::Unquoted:
+            return unquoted(c);
+        }
+        return false;
     }
 
-    // At the end of the file: the item, or nothing when there was none.
-    std::optional<QString> finish()
+    // Whether the kept part of the item is known, however it goes on: its
+    // closing quote came, or `keep` of its characters and, unquoted, more
+    // than blanks beyond them.
+    bool known() const
     {
-        if (m_state == State::Blanks)
-            return std::nullopt;
-        if (m_state == State::Unquoted) {
-            if (m_carriageReturn)
-                keepUnquoted(u'\r');
-            m_state = State::Complete;
-        }
+        return m_state == State::AfterQuote || m_moreBeyond
+            || (m_state == State::Quoted && m_item.size() >= m_keep);
+    }
+
+    // The item that a character ended, or whose kept part is known.
+    QString item()
+    {
         // Trailing blanks go, unless more of the item follows them than is
         // kept.
-        if (m_unquoted && !m_moreBeyond) {
+        if (m_state == State::Unquoted && !m_moreBeyond) {
             while (!m_item.isEmpty() && isBlank(m_item.back()))
                 m_item.chop(1);
         }
         return m_item;
     }
 
-private:
-    enum class State { Blanks, Quoted, Unquoted, Complete };
-
-    void take(QChar c)
+    // The item that the end of the text ends: nothing when only blanks
+    // came, and in a text that is only a file's beginning nothing when the
+    // item runs into its end, since where it really ends is unknown.
+    std::optional<QString> end(bool complete)
     {
-        switch (m_state) {
-        case State::Blanks:
-            if (isBlank(c))
-                return;
-            if (c == u'"') {
-                m_state = m_keep > 0 ? State::Quoted : State::Complete;
-                return;
-            }
-            m_state = State::Unquoted;
-            m_unquoted = true;
-            unquoted(c);
-            return;
-        case State::Quoted:
-            if (c == u'"') {
-                m_state = State::Complete;
-                return;
-            }
-            m_item.append(c);
-            if (m_item.size() >= m_keep)
-                m_state = State::Complete;
-            return;
-        case State::Unquoted:
-            unquoted(c);
-            return;
-        case State::Complete:
-            return;
+        if (m_state == State::Blanks || (!complete && m_state != State::AfterQuote))
+            return std::nullopt;
+        if (m_state == State::Unquoted && m_carriageReturn) {
+            m_carriageReturn = false;
+            keepUnquoted(u'\r');
         }
+        return item();
     }
 
-    // An unquoted item ends at a comma or at CR LF; a CR on its own is part
-    // of it.
-    void unquoted(QChar c)
+private:
+    enum class State { Blanks, Quoted, AfterQuote, Unquoted };
+
+    // An item ends at a comma or at CR LF; a CR on its own is part of it.
+    bool ends(QChar c)
     {
         if (m_carriageReturn) {
             m_carriageReturn = false;
-            if (c == u'\n') {
-                m_state = State::Complete;
-                return;
-            }
-            keepUnquoted(u'\r');
-            if (complete())
-                return;
+            if (c == u'\n')
+                return true;
+            if (m_state == State::Unquoted)
+                keepUnquoted(u'\r');
         }
-        if (c == u',') {
-            m_state = State::Complete;
-        } else if (c == u'\r') {
+        if (c == u',')
+            return true;
+        if (c == u'\r')
             m_carriageReturn = true;
-        } else {
+        return false;
+    }
+
+    bool unquoted(QChar c)
+    {
+        if (ends(c))
+            return true;
+        if (!m_carriageReturn)
             keepUnquoted(c);
-        }
+        return false;
     }
 
     void keepUnquoted(QChar c)
     {
-        if (m_item.size() < m_keep) {
+        if (m_item.size() < m_keep)
             m_item.append(c);
-        } else if (!isBlank(c)) {
-            // The kept part is the item's beginning, blanks and all.
-            m_moreBeyond = true;
-            m_state = State::Complete;
-        }
+        else if (!isBlank(c))
+            m_moreBeyond = true; // the kept part is the beginning, blanks and all
     }
 
     qsizetype m_keep;
     State m_state = State::Blanks;
     QString m_item;
-    bool m_unquoted = false;
     bool m_carriageReturn = false;
     bool m_moreBeyond = false;
 };
@@ -342,54 +335,26 @@ ItemReader::ItemReader(QString text, bool complete)
 
 std::optional<QString> ItemReader::next()
 {
-    const qsizetype size = m_text.size();
-    while (m_position < size && isBlank(m_text[m_position]))
-        ++m_position;
-    if (m_position >= size)
-        return std::nullopt;
-
-    if (m_text[m_position] == u'"') {
-        const qsizetype close = m_text.indexOf(u'"', m_position + 1);
-        if (close < 0) {
-            if (!m_complete)
-                return std::nullopt;
-            QString item = m_text.sliced(m_position + 1);
-            m_position = size;
-            return item;
-        }
-        QString item = m_text.sliced(m_position + 1, close - m_position - 1);
-        const auto [end, length] = findItemEnd(m_text, close + 1);
-        m_position = end < 0 ? size : end + length;
-        return item;
+    ItemGrammar item;
+    while (m_position < m_text.size()) {
+        if (item.take(m_text[m_position++]))
+            return item.item();
     }
-
-    auto [end, length] = findItemEnd(m_text, m_position);
-    if (end < 0) {
-        if (!m_complete)
-            return std::nullopt;
-        end = size;
-    }
-    qsizetype last = end;
-    while (last > m_position && isBlank(m_text[last - 1]))
-        --last;
-    QString item = m_text.sliced(m_position, last - m_position);
-    m_position = end + length;
-    return item;
+    return item.end(m_complete);
 }
 
 std::optional<QString> readFirstItem(QIODevice &device, qsizetype keep)
 {
-    FirstItem item(keep);
-    while (!item.complete()) {
+    ItemGrammar item(keep);
+    for (;;) {
         const QByteArray bytes = device.read(readLimit);
-        if (bytes.isEmpty()) {
-            if (!device.atEnd())
-                return std::nullopt;
-            break;
+        if (bytes.isEmpty())
+            return device.atEnd() ? item.end(true) : std::nullopt;
+        for (const QChar c : decode(bytes)) {
+            if (item.take(c) || item.known())
+                return item.item();
         }
-        item.take(decode(bytes));
     }
-    return item.finish();
 }
 
 } // namespace zb::life::savetext

@@ -8,57 +8,50 @@ namespace zb::life {
 
 namespace {
 
-FailureCause causeOfErrno(long code)
-{
-    switch (code) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return FailureCause::DiskFull;
-    case EACCES:
-    case EPERM:
-        return FailureCause::NoPermission;
-    case EROFS:
-        return FailureCause::WriteProtected;
-    case ENOENT:
-        return FailureCause::FolderMissing;
-    case ENOTDIR:
-    case EEXIST:
-        return FailureCause::FileInTheWayOfFolder;
-    case EISDIR:
-        return FailureCause::FolderInTheWayOfFile;
-    default:
-        return FailureCause::Other;
-    }
-}
+// What each error the game tells apart means, as errno values on Linux
+// and as the codes of the Windows API (winerror.h), which are spelled out
+// so that they can be told on every system.
+struct KnownError {
+    long code;
+    FailureCause cause;
+};
 
-// The codes of the Windows API (winerror.h), spelled out so that they
-// can be told on every system.
-FailureCause causeOfWindowsError(long code)
+constexpr KnownError errnoErrors[] = {
+    { ENOSPC, FailureCause::DiskFull },
+#ifdef EDQUOT
+    { EDQUOT, FailureCause::DiskFull },
+#endif
+    { EACCES, FailureCause::NoPermission },
+    { EPERM, FailureCause::NoPermission },
+    { EROFS, FailureCause::WriteProtected },
+    { ENOENT, FailureCause::FolderMissing },
+    { ENOTDIR, FailureCause::FileInTheWayOfFolder },
+    { EEXIST, FailureCause::FileInTheWayOfFolder },
+    { EISDIR, FailureCause::FolderInTheWayOfFile },
+};
+
+constexpr KnownError windowsErrors[] = {
+    { 112, FailureCause::DiskFull }, // ERROR_DISK_FULL
+    { 39, FailureCause::DiskFull }, // ERROR_HANDLE_DISK_FULL
+    { 1295, FailureCause::DiskFull }, // ERROR_DISK_QUOTA_EXCEEDED
+    { 5, FailureCause::NoPermission }, // ERROR_ACCESS_DENIED
+    { 19, FailureCause::WriteProtected }, // ERROR_WRITE_PROTECT
+    { 2, FailureCause::FolderMissing }, // ERROR_FILE_NOT_FOUND
+    { 3, FailureCause::FolderMissing }, // ERROR_PATH_NOT_FOUND
+    { 80, FailureCause::FileInTheWayOfFolder }, // ERROR_FILE_EXISTS
+    { 183, FailureCause::FileInTheWayOfFolder }, // ERROR_ALREADY_EXISTS
+    { 267, FailureCause::FileInTheWayOfFolder }, // ERROR_DIRECTORY
+    { 32, FailureCause::FileInUse }, // ERROR_SHARING_VIOLATION
+    { 33, FailureCause::FileInUse }, // ERROR_LOCK_VIOLATION
+};
+
+template <size_t size> FailureCause causeIn(const KnownError (&known)[size], long code)
 {
-    switch (code) {
-    case 112: // ERROR_DISK_FULL
-    case 39: // ERROR_HANDLE_DISK_FULL
-    case 1295: // ERROR_DISK_QUOTA_EXCEEDED
-        return FailureCause::DiskFull;
-    case 5: // ERROR_ACCESS_DENIED
-        return FailureCause::NoPermission;
-    case 19: // ERROR_WRITE_PROTECT
-        return FailureCause::WriteProtected;
-    case 2: // ERROR_FILE_NOT_FOUND
-    case 3: // ERROR_PATH_NOT_FOUND
-        return FailureCause::FolderMissing;
-    case 80: // ERROR_FILE_EXISTS
-    case 183: // ERROR_ALREADY_EXISTS
-    case 267: // ERROR_DIRECTORY
-        return FailureCause::FileInTheWayOfFolder;
-    case 32: // ERROR_SHARING_VIOLATION
-    case 33: // ERROR_LOCK_VIOLATION
-        return FailureCause::FileInUse;
-    default:
-        return FailureCause::Other;
+    for (const KnownError &error : known) {
+        if (error.code == code)
+            return error.cause;
     }
+    return FailureCause::Other;
 }
 
 QString native(const QString &path)
@@ -70,8 +63,24 @@ QString native(const QString &path)
 
 FailureCause causeOf(const SystemError &error)
 {
-    return error.kind == SystemError::Kind::Windows ? causeOfWindowsError(error.code)
-                                                    : causeOfErrno(error.code);
+    return error.kind == SystemError::Kind::Windows ? causeIn(windowsErrors, error.code)
+                                                    : causeIn(errnoErrors, error.code);
+}
+
+std::optional<SystemError> SystemError::fromWording(const QString &text)
+{
+#ifdef Q_OS_WIN
+    for (const KnownError &known : windowsErrors) {
+        if (text == qt_error_string(int(known.code)))
+            return fromWindows((unsigned long)known.code, text);
+    }
+#else
+    for (const KnownError &known : errnoErrors) {
+        if (text == qt_error_string(int(known.code)))
+            return fromErrno(int(known.code), text);
+    }
+#endif
+    return std::nullopt;
 }
 
 QString sentenceFor(const SystemError &error, const QString &place, const QString &path)

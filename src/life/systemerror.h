@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zb::life {
 
 // A failed system call as the system reported it: an errno value on Linux,
@@ -20,6 +22,10 @@ struct SystemError {
     {
         return { Kind::Windows, long(code), std::move(text) };
     }
+    // The error of this platform that the system words as `text`, among
+    // those the game tells apart. Qt keeps no code of a failed file
+    // operation, only the system's wording of it, made from the code.
+    static std::optional<SystemError> fromWording(const QString &text);
 };
 
 // What a failure means for the player, whatever the system calls it.
