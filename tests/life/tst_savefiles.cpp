@@ -28,6 +28,9 @@ using zb::life::SaveFiles;
 using zb::life::StatusItems;
 
 using zb::testing::bytesOf;
+using zb::testing::exampleRecord;
+using zb::testing::hex;
+using zb::testing::snapshot;
 using zb::testing::writeBytes;
 
 namespace {
@@ -35,37 +38,10 @@ namespace {
 // As much of a name as the start-up reads: what the name box takes.
 constexpr qsizetype keep = zb::ui::Form3::nameLength;
 
-QByteArray hex(const char *digits)
-{
-    return QByteArray::fromHex(digits);
-}
-
 QStringList listOf(const StatusItems &items)
 {
     return QStringList(items.begin(), items.end());
 }
-
-// Everything in a folder, with bytes and modification times, to show that
-// an operation changed nothing.
-using Snapshot = std::map<QString, std::pair<QByteArray, QDateTime>>;
-Snapshot snapshot(const QString &directory)
-{
-    Snapshot result;
-    const auto entries = QDir(directory).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &info : entries) {
-        result[info.fileName()] = { info.isFile() ? bytesOf(info.filePath()) : QByteArray("<dir>"),
-            info.lastModified() };
-    }
-    return result;
-}
-
-const QByteArray exampleRecord = hex("223030220d0a"
-                                     "2235220d0a"
-                                     "223432220d0a"
-                                     "322e32350d0a"
-                                     "35300d0a"
-                                     "35350d0a");
 
 #ifdef Q_OS_UNIX
 // The home folder the passwd database gives the user, if any.
@@ -356,7 +332,7 @@ private slots:
             QSKIP("no named pipes here");
 #endif
         }
-        const Snapshot before = snapshot(m_folder);
+        const QStringList before = snapshot(m_folder);
 
         if (file == "name") {
             QCOMPARE(saves.readName(keep).has_value(), readable);
@@ -443,7 +419,7 @@ private slots:
         SaveFiles saves = files();
         if (before)
             writeBytes(saves.statusPath(), *before);
-        const Snapshot old = snapshot(m_folder);
+        const QStringList old = snapshot(m_folder);
         QVERIFY(saves.ensureStatusFile());
         QCOMPARE(bytesOf(saves.statusPath()), before.value_or(QByteArray()));
         if (before)
@@ -583,7 +559,7 @@ private slots:
             QVERIFY(QDir().mkpath(file + "/inside"));
             writeBytes(file + "/inside/keep", "kept");
         }
-        const Snapshot before = snapshot(m_folder);
+        const QStringList before = snapshot(m_folder);
 
         const auto result = operation == "save" ? saves.writeStatus("0", "0", "0", 2, 50, 50)
             : operation == "ensure"             ? saves.ensureStatusFile()
@@ -746,7 +722,7 @@ private slots:
         }
         const QString folder = m_folder + '/' + saveFolder;
         SaveFiles saves(folder);
-        const Snapshot before = snapshot(folder);
+        const QStringList before = snapshot(folder);
         const auto saved = saves.writeStatus("0", "0", "0", 2, 50, 50);
         const auto named = saves.appendName("Rex");
         if (!refused) {
@@ -845,7 +821,7 @@ private slots:
         }
         if (folderExists)
             QVERIFY(QDir().mkpath(folder));
-        const Snapshot before = snapshot(root);
+        const QStringList before = snapshot(root);
 
         QCOMPARE(zb::life::savedisk::copyOldSaves(root, folder, { "stat.sav", "drobelk.sav" }),
             !copied.isEmpty());

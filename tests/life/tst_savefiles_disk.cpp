@@ -3,6 +3,7 @@
 // player is told what went wrong.
 #include "filebytes.h"
 #include "life/savefiles.h"
+#include "mounts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,6 @@
 #ifdef Q_OS_LINUX
 #include <grp.h>
 #include <pwd.h>
-#include <sys/mount.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -30,6 +30,7 @@
 using zb::life::SaveFiles;
 
 using zb::testing::bytesOf;
+using zb::testing::FolderMount;
 using zb::testing::writeBytes;
 
 namespace {
@@ -45,39 +46,6 @@ const QByteArray recordA("\"00\"\r\n\"5\"\r\n\"42\"\r\n2.25\r\n50\r\n55\r\n");
 const QByteArray recordB("\"1\"\r\n\"59\"\r\n\"7\"\r\n0.19999985\r\n99.75\r\n1e-07\r\n");
 
 #ifdef Q_OS_LINUX
-// A tmpfs of 64 KiB of its own, so that a full or write-protected disk can
-// be made without touching any other; mounting needs root.
-class SmallDisk {
-public:
-    explicit SmallDisk(QString path)
-        : m_path(std::move(path))
-    {
-        QDir().mkpath(m_path);
-        m_mounted = ::mount("zechbold-test", QFile::encodeName(m_path).constData(), "tmpfs",
-                        MS_NOSUID | MS_NODEV, "size=64k,mode=0755")
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    bool mounted() const { return m_mounted; }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr,
-                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k")
-            == 0;
-    }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
-
 // Fills the disk to its last byte with a file of its own; true when the
 // disk then refuses more.
 bool fill(const QString &path)
@@ -210,7 +178,7 @@ private slots:
     void aSaveOnAFullDiskIsToldAndKeepsTheOldRecord()
     {
 #ifdef Q_OS_LINUX
-        SmallDisk disk(m_folder + "/disk");
+        FolderMount disk(FolderMount::Kind::SmallDisk, m_folder + "/disk");
         if (!disk.mounted())
             QSKIP("cannot mount a small disk here (needs root)");
         SaveFiles saves(m_folder + "/disk/zechbold");
@@ -253,7 +221,7 @@ private slots:
         QFETCH(int, spare);
         QFETCH(int, nameLength);
         QCOMPARE(before.size() % 4096 == 0 || before == "<none>", true);
-        SmallDisk disk(m_folder + "/disk");
+        FolderMount disk(FolderMount::Kind::SmallDisk, m_folder + "/disk");
         if (!disk.mounted())
             QSKIP("cannot mount a small disk here (needs root)");
         SaveFiles saves(m_folder + "/disk/zechbold");
@@ -357,10 +325,10 @@ private slots:
 #ifdef Q_OS_LINUX
         QFETCH(QString, how);
         QFETCH(QString, reason);
-        std::optional<SmallDisk> disk;
+        std::optional<FolderMount> disk;
         QString base = m_folder;
         if (how == "read-only disk") {
-            disk.emplace(m_folder + "/disk");
+            disk.emplace(FolderMount::Kind::SmallDisk, m_folder + "/disk");
             if (!disk->mounted())
                 QSKIP("cannot mount a small disk here (needs root)");
             base = m_folder + "/disk";

@@ -1,5 +1,6 @@
 // The text form of the save files, without a disk: Windows-1252 bytes,
 // items and their reading, and the levels as numbers.
+#include "filebytes.h"
 #include "life/savetext.h"
 #include "ui/form3.h"
 
@@ -13,28 +14,18 @@
 #include <set>
 
 using namespace zb::life::savetext;
+using zb::testing::exampleRecord;
+using zb::testing::hex;
 
 namespace {
 
 // As much of a name as the start-up reads: what the name box takes.
 constexpr qsizetype keep = zb::ui::Form3::nameLength;
 
-QByteArray hex(const char *digits)
-{
-    return QByteArray::fromHex(digits);
-}
-
 bool sameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
-
-const QByteArray exampleRecord = hex("223030220d0a"
-                                     "2235220d0a"
-                                     "223432220d0a"
-                                     "322e32350d0a"
-                                     "35300d0a"
-                                     "35350d0a");
 
 // The characters of the bytes 80 to 9F.
 const char16_t highCharacters[32]
