@@ -54,6 +54,10 @@ start_x_session()
             || x_session_fail "$tool is missing (apt-get install xvfb openbox x11-utils dbus)"
     done
     x_session_work=$(mktemp -d)
+    # A desktop session has a runtime folder of the user's own, which Qt
+    # looks for.
+    mkdir -m 0700 "$x_session_work/run"
+    export XDG_RUNTIME_DIR=$x_session_work/run
     # A desktop session has a message bus. Without one, each Qt program
     # starts a bus of its own through dbus-launch when it first looks for
     # it, and waits for it: tens of milliseconds that no player's start
