@@ -1,6 +1,6 @@
 // Exec to first paint, and the CPU time and resident memory by then, of
-// the game beside the bare Qt window, at scale 1 and 2, with a window
-// manager.
+// the game beside the bare Qt window, at the scales 1, 1.5 and 2, with a
+// window manager.
 //
 //   game   this binary started as the game: main()'s set-up (window system,
 //          one copy per save folder, termination watch, fonts), a saved pet,
@@ -10,12 +10,12 @@
 //          one QLabel that a 1 s QTimer sets, linked with Qt Widgets only;
 //          the time runs until its first paint has been flushed
 //
-// Both are started alternately, the game first in odd runs, and the medians
-// are compared. The game keeps its renderings on disk (in a cache folder of
-// the benchmark's own), so those runs are the player's later starts; the
-// first start, which renders them, is measured once per scale before them
-// and printed on a line of its own. It measures on the display it is given and refuses one
-// without a window manager; bench/xsession.sh makes a private one:
+// Each run starts the game twice and the bare window once, in turns: the
+// game's first start with its cache folder emptied (it renders every
+// picture and keeps it on disk), its later start (it reads them), and the
+// bare window; the medians are compared. It measures on the display it is
+// given and refuses one without a window manager; bench/xsession.sh makes a
+// private one:
 //
 //   bench/xsession.sh build/bench/bench_startup [runs]
 //   bench_startup --child   (internal) one start of the game
@@ -53,7 +53,7 @@ struct Figures {
     double cpuMs = -1;
 };
 
-Figures measure(const QString &program, const QStringList &arguments, int scale)
+Figures measure(const QString &program, const QStringList &arguments, double scale)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -104,43 +104,52 @@ int main(int argc, char *argv[])
     std::printf("  game: main()'s set-up, a saved pet, the main window (this binary)\n"
                 "  bare: bench_bare, 505 x 476 with one QLabel set by a 1 s QTimer (Qt Widgets "
                 "only)\n");
-    for (int scale : { 1, 2 }) {
-        // The first start renders the pictures; the later ones read them.
-        pet.forgetRenderings();
-        const Figures first = measure(self, { QStringLiteral("--child") }, scale);
-        std::vector<double> gameMs, bareMs, gameKiB, bareKiB, gameCpu, bareCpu;
+    for (double scale : { 1.0, 1.5, 2.0 }) {
+        std::vector<double> firstMs, firstCpu, gameMs, bareMs, gameKiB, bareKiB, gameCpu, bareCpu;
+        const auto first = [&] {
+            pet.forgetRenderings();
+            const Figures figures = measure(self, { QStringLiteral("--child") }, scale);
+            firstMs.push_back(figures.ms);
+            firstCpu.push_back(figures.cpuMs);
+        };
+        const auto later = [&] {
+            const Figures figures = measure(self, { QStringLiteral("--child") }, scale);
+            gameMs.push_back(figures.ms);
+            gameKiB.push_back(figures.kib);
+            gameCpu.push_back(figures.cpuMs);
+        };
+        const auto bare = [&] {
+            const Figures figures
+                = measure(bench::bareWindowProgram(), { QStringLiteral("--once") }, scale);
+            bareMs.push_back(figures.ms);
+            bareKiB.push_back(figures.kib);
+            bareCpu.push_back(figures.cpuMs);
+        };
         for (int run = 0; run < runs; ++run) {
-            const auto game = [&] {
-                const Figures figures = measure(self, { QStringLiteral("--child") }, scale);
-                gameMs.push_back(figures.ms);
-                gameKiB.push_back(figures.kib);
-                gameCpu.push_back(figures.cpuMs);
-            };
-            const auto bare = [&] {
-                const Figures figures
-                    = measure(bench::bareWindowProgram(), { QStringLiteral("--once") }, scale);
-                bareMs.push_back(figures.ms);
-                bareKiB.push_back(figures.kib);
-                bareCpu.push_back(figures.cpuMs);
-            };
+            // The later start follows a first start; the bare window goes
+            // first in every other run.
             if (run % 2 == 0) {
-                game();
+                first();
+                later();
                 bare();
             } else {
                 bare();
-                game();
+                first();
+                later();
             }
         }
-        const double g = bench::median(gameMs), b = bench::median(bareMs);
+        const double f = bench::median(firstMs), g = bench::median(gameMs);
+        const double b = bench::median(bareMs);
         const double gm = bench::median(gameKiB) / 1024, bm = bench::median(bareKiB) / 1024;
-        const double gc = bench::median(gameCpu), bc = bench::median(bareCpu);
-        std::printf("scale %d: first start of the game (nothing kept on disk yet) %.1f ms, "
-                    "ratio %.2f; CPU %.1f ms\n",
-            scale, first.ms, first.ms / b, first.cpuMs);
-        std::printf("scale %d: game %.1f ms, bare %.1f ms, ratio %.2f (goal <= 1.3)\n"
-                    "  CPU time until then (all threads): game %.1f ms, bare %.1f ms, ratio %.2f\n"
-                    "  RSS at first paint: game %.1f MiB, bare %.1f MiB, %+.1f MiB (goal <= +4)\n",
-            scale, g, b, g / b, gc, bc, gc / bc, gm, bm, gm - bm);
+        const double fc = bench::median(firstCpu), gc = bench::median(gameCpu);
+        const double bc = bench::median(bareCpu);
+        std::printf("scale %.1f: first start %.1f ms, ratio %.2f (goal <= 1.3); later start "
+                    "%.1f ms, ratio %.2f (goal <= 1.3); bare %.1f ms\n"
+                    "  CPU time until then (all threads): first %.1f ms, later %.1f ms, bare "
+                    "%.1f ms, ratios %.2f and %.2f\n"
+                    "  RSS at first paint of a later start: game %.1f MiB, bare %.1f MiB, "
+                    "%+.1f MiB (goal <= +4)\n",
+            scale, f, f / b, g, g / b, b, fc, gc, bc, fc / bc, gc / bc, gm, bm, gm - bm);
         std::fflush(stdout);
     }
     return 0;
