@@ -143,6 +143,16 @@ private slots:
         QVERIFY(!desktop::isDarkPalette(QApplication::palette()));
     }
 
+    void theTitleQtDrawsForAnInactiveWindowReads()
+    {
+        // Qt's own title bar, on Wayland desktops that draw none, writes the
+        // title of an inactive window in the disabled text colour.
+        const QPalette palette = QApplication::palette();
+        QVERIFY(desktop::contrastRatio(palette.color(QPalette::Disabled, QPalette::WindowText),
+                    palette.color(QPalette::Window))
+            >= enough);
+    }
+
     void everyLabelReadsAgainstWhatLiesUnderIt_data()
     {
         QTest::addColumn<QString>("state");
