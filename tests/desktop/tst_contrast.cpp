@@ -139,6 +139,10 @@ private slots:
             qPrintable(m_theme.color(QPalette::Window).name()),
             qPrintable(QApplication::palette().color(QPalette::WindowText).name()),
             qPrintable(QApplication::palette().color(QPalette::Window).name()));
+        // A dark theme that did not load would leave nothing to measure.
+        if (qEnvironmentVariable("GTK_THEME").endsWith(QLatin1String(":dark"))
+            || qEnvironmentVariableIsSet("ZECHBOLD_TEST_SCHEME"))
+            QVERIFY2(desktop::isDarkPalette(m_theme), "the dark theme was not loaded");
         // The light look stays, whatever the theme.
         QVERIFY(!desktop::isDarkPalette(QApplication::palette()));
     }
