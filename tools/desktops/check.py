@@ -69,6 +69,9 @@ TITLES = {
 # The windows' client areas in logical pixels (twips / 15).
 CLIENT = {"birth": (271, 289), "info": (312, 226), "restart": (356, 148)}
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The desktops the game must be sharp on at every scale. On Weston with
+# XWayland it talks X11, which Weston enlarges, for the dialogs' sake.
+SHARP_ON = ("sway", "gnome", "kwin")
 
 
 def log(*words):
@@ -126,9 +129,8 @@ class Desktop:
 
     name = ""
     scales = ("1", "1.5", "2")
-    # Whether the compositor tells where the windows are and can be asked
-    # to maximise, move or close them.
-    reads_windows = True
+    # Whether the compositor can be asked to maximise, move or close a window.
+    takes_requests = True
     # Whether Wayland windows get no frame from the compositor, so that Qt
     # draws its own.
     draws_no_frames = False
@@ -492,10 +494,31 @@ class Kwin(Desktop):
 class Weston(Desktop):
     name = "weston"
     # Weston scales its outputs by whole numbers only, places every window
-    # by chance and has no interface to tell where.
+    # by its own rule, and has no interface to tell where or to be asked
+    # anything: the game's X11 windows tell where they are through
+    # XWayland, which it starts beside it.
     scales = ("1", "2")
-    reads_windows = False
     draws_no_frames = True
+    takes_requests = False
+
+    def places_as_asked(self, window):
+        # A window of its own goes where Weston likes; a dialog of an X11
+        # window where the game asks.
+        return False
+
+    def compositor_windows(self):
+        found = []
+        for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Zechbold"],
+                                     env=self.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True).stdout.split():
+            shape = dict(line.split("=", 1) for line in subprocess.run(
+                ["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split())
+            found.append({"title": run("xdotool", "getwindowname", window, env=self.env).strip(),
+                          "x": int(shape["X"]), "y": int(shape["Y"]), "width": int(shape["WIDTH"]),
+                          "height": int(shape["HEIGHT"]), "floating": True, "maximise": False,
+                          "minimise": False})
+        return found
 
     def start(self):
         self.start_bus()
@@ -625,15 +648,6 @@ def parity_balance(data, width, height):
                min(sums[2], sums[3]) / max(sums[2], sums[3], 1))
 
 
-def outline_on_black(path, scale):
-    """Weston: the windows' outline on its black screen, logical pixels."""
-    shape = subprocess.run(["convert", path, "-fuzz", "2%", "-trim", "-format", "%w %h %X %Y",
-                            "info:-"], stdout=subprocess.PIPE, text=True).stdout
-    width, height, x, y = (int(value) for value in shape.replace("+", "").split())
-    return {"x": x / scale, "y": y / scale, "width": width / scale, "height": height / scale,
-            "floating": True}
-
-
 class Report:
     def __init__(self, path):
         self.path = path
@@ -747,24 +761,18 @@ def play(desktop, binary, out, report, sharpness):
     screen = (WIDTH / 2, HEIGHT / 2)
     # No pet yet: the birth certificate alone.
     game = Game(desktop, binary, False, label + "-birth")
-    if desktop.reads_windows:
-        wait_until(lambda: find(desktop.windows(), "birth"), 20)
+    wait_until(lambda: find(desktop.windows(), "birth"), 20)
     # Drawn, and placed where it stays.
-    time.sleep(1.5 if desktop.reads_windows else 4)
-    shot = os.path.join(out, label + "-birth.png")
-    desktop.screenshot(shot)
+    time.sleep(1.5)
+    desktop.screenshot(os.path.join(out, label + "-birth.png"))
     report.say("%s birth:" % label)
-    if desktop.reads_windows:
-        birth = find(desktop.windows(), "birth")
-        centred = None
-        if birth is not None and desktop.places_as_asked(birth):
-            def centred(window):
-                middle = centre(window)
-                return abs(middle[0] - screen[0]) <= 40 and abs(middle[1] - screen[1]) <= 60
-        check_window(report, desktop, label, birth, "birth", centred)
-    else:
-        report.say("  seen on the screen: " + describe(
-            dict(outline_on_black(shot, desktop.scale), title=TITLES["birth"])))
+    birth = find(desktop.windows(), "birth")
+    centred = None
+    if birth is not None and desktop.places_as_asked(birth):
+        def centred(window):
+            middle = centre(window)
+            return abs(middle[0] - screen[0]) <= 40 and abs(middle[1] - screen[1]) <= 60
+    check_window(report, desktop, label, birth, "birth", centred)
     said = game.stop()
     report.check("warning" not in said.lower() and "critical" not in said.lower(),
                  "%s: the game said: %s" % (label, said[:300]))
@@ -772,12 +780,10 @@ def play(desktop, binary, out, report, sharpness):
     # A saved pet: the main window, then both dialogs over it.
     game = Game(desktop, binary, True, label + "-pet")
     main_png = os.path.join(out, label + "-main.png")
-    if desktop.reads_windows:
-        wait_until(lambda: find(desktop.windows(), "main"), 20)
-    time.sleep(1.5 if desktop.reads_windows else 4)
+    wait_until(lambda: find(desktop.windows(), "main"), 20)
+    time.sleep(1.5)
     desktop.screenshot(main_png)
-    main = find(desktop.windows(), "main") if desktop.reads_windows \
-        else dict(outline_on_black(main_png, desktop.scale), title=TITLES["main"])
+    main = find(desktop.windows(), "main")
     report.say("%s pet:" % label)
     if report.check(main is not None, "%s: no main window" % label):
         check_window(report, desktop, label, main, "main", None)
@@ -789,14 +795,12 @@ def play(desktop, binary, out, report, sharpness):
         sharpness[(desktop.name, desktop.scale)] = (edge_energy(data, width, height),
                                                     parity_balance(data, width, height))
     game.choose("Info")
-    if desktop.reads_windows:
-        wait_until(lambda: find(desktop.windows(), "info"), 10)
+    wait_until(lambda: find(desktop.windows(), "info"), 10)
     game.choose("Neu")
-    if desktop.reads_windows:
-        wait_until(lambda: find(desktop.windows(), "restart"), 10)
+    wait_until(lambda: find(desktop.windows(), "restart"), 10)
     time.sleep(1.5)
     desktop.screenshot(os.path.join(out, label + "-dialogs.png"))
-    if desktop.reads_windows and main is not None:
+    if main is not None:
         windows = desktop.windows()
         main = find(windows, "main") or main
         for key in ("info", "restart"):
@@ -809,7 +813,7 @@ def play(desktop, binary, out, report, sharpness):
                 return inside(centre(window), main)
             check_window(report, desktop, label, dialog, key, over_main)
         # Once for each desktop, at its largest scale.
-        if desktop.scale == float(desktop.scales[-1]):
+        if desktop.takes_requests and desktop.scale == float(desktop.scales[-1]):
             survive(report, desktop, game, label,
                     [TITLES[key] for key in ("info", "restart", "main")])
     said = game.stop()
@@ -828,6 +832,8 @@ def judge_sharpness(report, sharpness):
         ratio = energy * scale / base[0]
         report.say("  %s at %g: %.2f, even and odd pixels' edges balanced %.2f"
                    % (name, scale, ratio, doubled))
+        if name not in SHARP_ON:
+            continue
         report.check(ratio >= 0.7, "%s at %g: blurred (%.2f)" % (name, scale, ratio))
         if scale == 2:
             report.check(doubled >= 0.15, "%s at 2: pixels doubled (%.2f)" % (name, doubled))
