@@ -159,7 +159,7 @@ QByteArray platformsFor(const Session &session, const std::function<bool()> &mut
     const bool gnome
         = !session.sway && desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
     // The other platform only if the first does not answer.
-    if (gnome ? !mutterScalesX11() : desktops.isEmpty() && !session.sway)
+    if (gnome && !mutterScalesX11())
         return "xcb;wayland";
     return "wayland;xcb";
 }

@@ -30,14 +30,9 @@ struct Session {
 //   logical pixels with a scale other than 1 (fractional scaling) does it
 //   enlarge X11 windows, blurred; then Wayland, whose windows it renders at
 //   the screen's density. Asked only on GNOME.
-// - KDE Plasma, sway and every other Wayland desktop that names itself:
-//   Wayland. KWin and sway draw the frames themselves and place a dialog
-//   over the window it belongs to, where they would enlarge an X11 window
-//   at a scale above 1.
-// - A compositor that names no desktop, as Weston: X11 through XWayland if
-//   it runs one. Weston places every Wayland window where it likes, a
-//   dialog too, but puts an X11 dialog where the game asks, over the main
-//   window, and frames it with the controls the game asks for.
+// - KDE Plasma, sway and every other Wayland desktop: Wayland. KWin and
+//   sway draw the frames themselves and place a dialog over the window it
+//   belongs to, where they would enlarge an X11 window at a scale above 1.
 QByteArray platformsFor(const Session &session, const std::function<bool()> &mutterScalesX11);
 
 // Whether GNOME's compositor, by its answer to GetCurrentState of

@@ -65,8 +65,6 @@ private slots:
             << true << true << "" << true << false << QByteArray("wayland;xcb") << false;
         QTest::newRow("another Wayland desktop")
             << true << true << "Hyprland" << false << false << QByteArray("wayland;xcb") << false;
-        QTest::newRow("Weston with XWayland, naming no desktop")
-            << true << true << "" << false << false << QByteArray("xcb;wayland") << false;
     }
     void eachDesktopGetsThePlatformThatShowsItSharp()
     {
