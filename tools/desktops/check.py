@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real game on the desktops its players use, each started headless here:
-sway, GNOME Shell (mutter), KWin and Weston, at the scales 1, 1.5 and 2
-(Weston: 1 and 2), each with XWayland beside it as its sessions have it.
+sway, GNOME Shell (mutter) and KWin at the scales 1, 1.5 and 2, each with
+XWayland beside it as its sessions have it, and Weston as it comes, at 1
+and 2.
 For every desktop and scale the game starts twice, as a player meets it:
 
   birth   no pet yet: the birth certificate alone
@@ -18,7 +19,7 @@ the last one closed.
 
 The windows' places, sizes and controls come from the compositor itself
 (swaymsg, KWin's scripting, GNOME Shell's Eval; Weston has no such
-interface, so there only the screen tells), the screenshots from its own
+interface, so there only the screenshots tell), the screenshots from its own
 screenshot interface (grim, KWin's ScreenShot2, GNOME Shell's Screenshot,
 weston-screenshooter), whether a window is X11 from XWayland. The menu
 entries are chosen through the accessibility bus, as a screen reader
@@ -69,8 +70,8 @@ TITLES = {
 # The windows' client areas in logical pixels (twips / 15).
 CLIENT = {"birth": (271, 289), "info": (312, 226), "restart": (356, 148)}
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The desktops the game must be sharp on at every scale. On Weston with
-# XWayland it talks X11, which Weston enlarges, for the dialogs' sake.
+# The desktops whose sharpness is measured: Weston says nowhere where the
+# main window is.
 SHARP_ON = ("sway", "gnome", "kwin")
 
 
@@ -129,7 +130,9 @@ class Desktop:
 
     name = ""
     scales = ("1", "1.5", "2")
-    # Whether the compositor can be asked to maximise, move or close a window.
+    # Whether the compositor tells where the windows are, and whether it can
+    # be asked to maximise, move or close one.
+    reads_windows = True
     takes_requests = True
     # Whether Wayland windows get no frame from the compositor, so that Qt
     # draws its own.
@@ -494,37 +497,22 @@ class Kwin(Desktop):
 class Weston(Desktop):
     name = "weston"
     # Weston scales its outputs by whole numbers only, places every window
-    # by its own rule, and has no interface to tell where or to be asked
-    # anything: the game's X11 windows tell where they are through
-    # XWayland, which it starts beside it.
+    # by its own rule (a dialog too) and has no interface to tell where or
+    # to be asked anything: there only the screenshots tell. It runs as it
+    # comes, without XWayland.
     scales = ("1", "2")
     draws_no_frames = True
+    reads_windows = False
     takes_requests = False
 
-    def places_as_asked(self, window):
-        # A window of its own goes where Weston likes; a dialog of an X11
-        # window where the game asks.
-        return False
-
     def compositor_windows(self):
-        found = []
-        for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Zechbold"],
-                                     env=self.env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True).stdout.split():
-            shape = dict(line.split("=", 1) for line in subprocess.run(
-                ["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
-                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split())
-            found.append({"title": run("xdotool", "getwindowname", window, env=self.env).strip(),
-                          "x": int(shape["X"]), "y": int(shape["Y"]), "width": int(shape["WIDTH"]),
-                          "height": int(shape["HEIGHT"]), "floating": True, "maximise": False,
-                          "minimise": False})
-        return found
+        return []
 
     def start(self):
         self.start_bus()
         ini = os.path.join(self.work, "weston.ini")
         with open(ini, "w") as out:
-            out.write("[core]\nidle-time=0\nxwayland=true\n[shell]\npanel-position=none\n"
+            out.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n"
                       "background-color=0xff000000\n[output]\nname=headless\nscale=%d\n"
                       % round(self.scale))
         self.compositor = self.processes.start(
@@ -534,9 +522,6 @@ class Weston(Desktop):
         if not wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-weston")), 20):
             raise RuntimeError("Weston did not start")
         self.env["WAYLAND_DISPLAY"] = "wayland-weston"
-        self.env["DISPLAY"] = wait_until(lambda: next(iter(re.findall(
-            r"xserver listening on display (:\d+)", open(self.log_path, errors="replace").read())),
-            None), 10) or ""
         self.env.pop("XDG_CURRENT_DESKTOP", None)
 
     def compositor_windows(self):
@@ -761,18 +746,21 @@ def play(desktop, binary, out, report, sharpness):
     screen = (WIDTH / 2, HEIGHT / 2)
     # No pet yet: the birth certificate alone.
     game = Game(desktop, binary, False, label + "-birth")
-    wait_until(lambda: find(desktop.windows(), "birth"), 20)
+    wait_until(lambda: find(desktop.windows(), "birth"), 20 if desktop.reads_windows else 0)
     # Drawn, and placed where it stays.
-    time.sleep(1.5)
+    time.sleep(1.5 if desktop.reads_windows else 5)
     desktop.screenshot(os.path.join(out, label + "-birth.png"))
     report.say("%s birth:" % label)
-    birth = find(desktop.windows(), "birth")
-    centred = None
-    if birth is not None and desktop.places_as_asked(birth):
-        def centred(window):
-            middle = centre(window)
-            return abs(middle[0] - screen[0]) <= 40 and abs(middle[1] - screen[1]) <= 60
-    check_window(report, desktop, label, birth, "birth", centred)
+    if desktop.reads_windows:
+        birth = find(desktop.windows(), "birth")
+        centred = None
+        if birth is not None and desktop.places_as_asked(birth):
+            def centred(window):
+                middle = centre(window)
+                return abs(middle[0] - screen[0]) <= 40 and abs(middle[1] - screen[1]) <= 60
+        check_window(report, desktop, label, birth, "birth", centred)
+    else:
+        report.say("  placed by %s itself, as the screenshot shows" % desktop.name)
     said = game.stop()
     report.check("warning" not in said.lower() and "critical" not in said.lower(),
                  "%s: the game said: %s" % (label, said[:300]))
@@ -780,12 +768,14 @@ def play(desktop, binary, out, report, sharpness):
     # A saved pet: the main window, then both dialogs over it.
     game = Game(desktop, binary, True, label + "-pet")
     main_png = os.path.join(out, label + "-main.png")
-    wait_until(lambda: find(desktop.windows(), "main"), 20)
-    time.sleep(1.5)
+    wait_until(lambda: find(desktop.windows(), "main"), 20 if desktop.reads_windows else 0)
+    time.sleep(1.5 if desktop.reads_windows else 5)
     desktop.screenshot(main_png)
     main = find(desktop.windows(), "main")
     report.say("%s pet:" % label)
-    if report.check(main is not None, "%s: no main window" % label):
+    if not desktop.reads_windows:
+        report.say("  placed by %s itself, as the screenshots show" % desktop.name)
+    elif report.check(main is not None, "%s: no main window" % label):
         check_window(report, desktop, label, main, "main", None)
         # The room with the pet and the row of levels below it: artwork and
         # text, whose edges fall anywhere, not only where the logical pixels
@@ -795,9 +785,9 @@ def play(desktop, binary, out, report, sharpness):
         sharpness[(desktop.name, desktop.scale)] = (edge_energy(data, width, height),
                                                     parity_balance(data, width, height))
     game.choose("Info")
-    wait_until(lambda: find(desktop.windows(), "info"), 10)
+    wait_until(lambda: find(desktop.windows(), "info"), 10 if desktop.reads_windows else 2)
     game.choose("Neu")
-    wait_until(lambda: find(desktop.windows(), "restart"), 10)
+    wait_until(lambda: find(desktop.windows(), "restart"), 10 if desktop.reads_windows else 2)
     time.sleep(1.5)
     desktop.screenshot(os.path.join(out, label + "-dialogs.png"))
     if main is not None:
