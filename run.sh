@@ -7,6 +7,10 @@
 #                      UB sanitizers (build-sanitize/)
 #   ./run.sh package   install what is missing, build the release package in
 #                      build-release/ and print its name
+#   ./run.sh desktops  install what is missing (sway, GNOME Shell, KWin, Weston), build
+#                      in build-test/ and play the real game on each desktop, headless,
+#                      at the scales 1, 1.5 and 2 (tools/desktops/check.py); the
+#                      screenshots land in build-test/desktops/
 #   ./run.sh windows   install what is missing, cross-build the game for Windows with
 #                      its zip and installer in build-windows/dist/, and test it under
 #                      Wine (tools/windows/build.sh)
@@ -21,7 +25,9 @@ play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa
 package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
                weston xvfb openbox xdotool dbus at-spi2-core python3-pyatspi
-               "${package_packages[@]}")
+               qt6-gtk-platformtheme "${package_packages[@]}")
+desktops_packages=(sway grim xwayland gnome-shell kwin-wayland kwin-style-breeze weston
+                   xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi python3-dbus)
 windows_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-base-dev-tools
                   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-liberation
                   fonts-dejavu-core nsis xvfb x11-xkb-utils openbox xdotool imagemagick xz-utils
@@ -111,11 +117,16 @@ package_command() {
     echo "package: $(ls "$here"/build-release/zechbold_*.deb)"
 }
 
+# Everything, tests and benchmarks included.
+build_test() {
+    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZECHBOLD_BENCH=ON \
+        -DZECHBOLD_ARTCHECK=ON -DZECHBOLD_WERROR="$(werror)"
+}
+
 test_command() {
     install_missing "${play_packages[@]}" "${test_packages[@]}"
     local start=$SECONDS
-    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZECHBOLD_BENCH=ON \
-        -DZECHBOLD_ARTCHECK=ON -DZECHBOLD_WERROR="$(werror)"
+    build_test
     ctest --test-dir build-test --output-on-failure --no-tests=error --timeout 300
     tools/ci/check-format.sh
     tools/ci/check-desktop-files.sh build-test
@@ -132,6 +143,17 @@ test_command() {
     echo "all stages passed in $((SECONDS - start)) s"
 }
 
+# The real game on the desktops its players use, each started headless
+# here; heavy to install, so apart from the test command.
+desktops_command() {
+    install_missing "${play_packages[@]}" "${test_packages[@]}" "${desktops_packages[@]}"
+    local start=$SECONDS
+    build_test
+    rm -rf build-test/desktops
+    /usr/bin/python3 tools/desktops/check.py build-test/src/desktop/zechbold build-test/desktops
+    echo "desktops: passed in $((SECONDS - start)) s"
+}
+
 windows_command() {
     install_missing "${play_packages[@]}" "${windows_packages[@]}"
     check_owner build-windows
@@ -143,9 +165,10 @@ case "$command" in
 play) play_command ;;
 test) test_command ;;
 package) package_command ;;
+desktops) desktops_command ;;
 windows) windows_command ;;
 *)
-    echo "usage: $0 play|test|package|windows" >&2
+    echo "usage: $0 play|test|package|desktops|windows" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zb::desktop {
 
@@ -86,12 +87,80 @@ public:
     }
 };
 
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
 } // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = relativeLuminance(a);
+    const double second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+bool isDarkPalette(const QPalette &palette)
+{
+    return relativeLuminance(palette.color(QPalette::WindowText))
+        > relativeLuminance(palette.color(QPalette::Window));
+}
+
+QPalette lightPalette()
+{
+    // The colours of Qt's own light palette, which its style would give
+    // here only where the platform's theme names none: under a dark theme
+    // the style hands out the theme's.
+    const QColor face(239, 239, 239);
+    const QColor dark = face.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+    QPalette palette(
+        Qt::black, face, face.lighter(150), dark, face.darker(130), Qt::black, Qt::white);
+    palette.setBrush(QPalette::Midlight, face.darker(130).lighter(110));
+    palette.setBrush(QPalette::Button, face);
+    palette.setBrush(QPalette::Shadow, shadow);
+    palette.setBrush(QPalette::HighlightedText, Qt::white);
+    palette.setBrush(QPalette::ToolTipBase, QColor(255, 255, 220));
+    palette.setBrush(QPalette::ToolTipText, Qt::black);
+    palette.setBrush(QPalette::Link, QColor(0, 0, 255));
+    palette.setBrush(QPalette::LinkVisited, QColor(255, 0, 255));
+    palette.setBrush(QPalette::PlaceholderText, placeholder);
+    palette.setBrush(QPalette::Disabled, QPalette::Text, disabledText);
+    palette.setBrush(QPalette::Disabled, QPalette::WindowText, disabledText);
+    palette.setBrush(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    palette.setBrush(QPalette::Disabled, QPalette::Base, face);
+    palette.setBrush(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    palette.setBrush(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+    palette.setBrush(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    palette.setBrush(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return palette;
+}
 
 void installGameStyle()
 {
     // The application owns the style and ends it.
     QApplication::setStyle(new GameStyle);
+    QPalette palette
+        = isDarkPalette(QApplication::palette()) ? lightPalette() : QApplication::palette();
+    // Where the compositor draws no title bars (GNOME and Weston on
+    // Wayland), Qt draws them, an inactive window's title in the colour of
+    // disabled text, which most palettes keep too faint to read. The game
+    // disables nothing else. The palette is light here: darker reads better.
+    const QColor window = palette.color(QPalette::Window);
+    QColor readable = palette.color(QPalette::Disabled, QPalette::WindowText);
+    for (int step = 0; step < 40 && contrastRatio(readable, window) < 4.5; ++step)
+        readable = readable.darker(110);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, readable);
+    QApplication::setPalette(palette);
 }
 
 } // namespace zb::desktop

@@ -101,9 +101,21 @@ void Shell::windowShown(ui::Window &window, bool shown)
     if (!frame)
         return;
     if (shown)
-        frame->showCentred();
+        frame->showCentred(ownerOf(window));
     else
         frame->hide();
+}
+
+WindowFrame *Shell::ownerOf(const ui::Window &window) const
+{
+    // A dialog belongs to the shown window of the task bar: the main window.
+    if (window.frame().inTaskBar)
+        return nullptr;
+    for (const auto &other : m_windows.windows()) {
+        if (other.get() != &window && other->frame().inTaskBar && other->isShown())
+            return m_frames.value(other.get()).data();
+    }
+    return nullptr;
 }
 
 void Shell::windowRaised(ui::Window &window)

@@ -51,6 +51,8 @@ public:
 
 private:
     void afterEvent();
+    // The shown window a dialog belongs to, if any.
+    WindowFrame *ownerOf(const ui::Window &window) const;
 
     QtTimerDriver m_driver;
     ui::WindowSet m_windows;

@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace zb::desktop {
 
@@ -101,16 +104,30 @@ void WindowFrame::detach()
     m_canvas->detach();
 }
 
-void WindowFrame::showCentred()
+void WindowFrame::showCentred(WindowFrame *owner)
 {
     if (!m_placed) {
         m_placed = true;
         adjustSize();
+#ifndef Q_OS_WIN
+        // Windows keeps an owned window above its owner, which the dialogs
+        // there have never been.
+        if (owner) {
+            create();
+            windowHandle()->setTransientParent(owner->windowHandle());
+        }
+#endif
         if (!m_inTaskBar)
             keepOutOfTaskBar(*this);
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
             QRect placed(QPoint(0, 0), size());
-            placed.moveCenter(screen->availableGeometry().center());
+            placed.moveCenter(
+                owner ? owner->frameGeometry().center() : screen->availableGeometry().center());
+            // Never off the screen, title bar first.
+            const QRect area = screen->availableGeometry();
+            placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() - width())));
+            placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() - height())));
             move(placed.topLeft());
         }
     }

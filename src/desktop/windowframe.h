@@ -18,8 +18,11 @@ public:
     FormCanvas &canvas() { return *m_canvas; }
     // The model window is gone; the frame only waits to be deleted.
     void detach();
-    // Shows the window, centred on the screen the first time.
-    void showCentred();
+    // Shows the window. The first time it is placed: over the middle of
+    // the window it belongs to, if any (a dialog of the shown main window),
+    // else in the middle of the screen. The window it belongs to is what
+    // compositors place a dialog by and keep it above.
+    void showCentred(WindowFrame *owner = nullptr);
 
     // The title bar's close control was used.
     std::function<void()> onCloseControl;

@@ -4,7 +4,9 @@ namespace zb::ui {
 
 namespace {
 
-constexpr Rgb red = 0xFF0000;
+// A deep red: pure red, FF0000, reads at only 2.2:1 on the room's light
+// grey and 4:1 on white, this one at 4.6:1 and 8.4:1.
+constexpr Rgb red = 0xA00000;
 constexpr Rgb blue = 0x0000FF;
 constexpr Rgb darkBlue = 0x0000C0;
 constexpr Rgb black = 0x000000;

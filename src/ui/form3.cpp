@@ -35,7 +35,9 @@ FontSpec nameFont()
     return font;
 }
 
-constexpr Rgb red = 0xFF0000;
+// A deep red, the one of the main window: pure red, FF0000, reads at only
+// 4:1 on the white of the name box, this one at 8.4:1.
+constexpr Rgb red = 0xA00000;
 
 // The line "am: <date> um: <time> zur Welt." as designed.
 constexpr QRect amBox(120, 1320, 375, 255);

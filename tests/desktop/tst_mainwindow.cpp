@@ -227,13 +227,13 @@ private slots:
                                                      << "picture" << 0;
         QTest::newRow("idle: the name") << "idle"
                                         << "lblName"
-                                        << "transparent" << 0xFF0000;
+                                        << "transparent" << 0xA00000;
         QTest::newRow("idle: the name's font") << "idle"
                                                << "lblName"
                                                << "font height" << 13;
         QTest::newRow("idle: a readout") << "idle"
                                          << "lblNikotinSatz"
-                                         << "transparent" << 0xFF0000;
+                                         << "transparent" << 0xA00000;
         QTest::newRow("idle: a unit") << "idle"
                                       << "Label1"
                                       << "transparent" << -1;

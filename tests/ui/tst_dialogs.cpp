@@ -153,7 +153,7 @@ private slots:
         QTest::newRow("Form3 txtName")
             << "Form3"
             << "txtName" << QRect(120, 2400, 3615, 375) << true << "< Name >" << font(9.75, true)
-            << 0xFF0000 << false << centre << "";
+            << 0xA00000 << false << centre << "";
         QTest::newRow("Form3 cmdEintragen")
             << "Form3"
             << "cmdEintragen" << QRect(120, 2880, 1815, 1215) << true << "Geburt eintragen"

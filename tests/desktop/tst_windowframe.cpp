@@ -1,0 +1,144 @@
+// The windows' frames as the game asks for them of any window manager: a
+// close control only, dialogs that belong to the main window while it
+// shows, opening over its middle, and requests to maximise or minimise
+// that a frame may offer anyway taken back.
+#include "desktop/platform.h"
+#include "desktop/shell.h"
+#include "runninggame.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using namespace zb;
+
+namespace {
+
+desktop::WindowFrame &open(testing::RunningGame &running, const char *windowName)
+{
+    ui::Form1 &form = running.form();
+    if (QString(windowName) == "Form2")
+        form.info.click();
+    else
+        form.Neu.click();
+    QCoreApplication::processEvents();
+    return *running.shell.frameOf(windowName);
+}
+
+} // namespace
+
+class TestWindowFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void everyWindowAsksForACloseControlAndNothingElse_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<int>("type");
+        QTest::newRow("the main window") << "Form1" << int(Qt::Window);
+        QTest::newRow("Info") << "Form2" << int(Qt::Dialog);
+        QTest::newRow("the restart question") << "Form4" << int(Qt::Dialog);
+    }
+    void everyWindowAsksForACloseControlAndNothingElse()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(int, type);
+        testing::RunningGame running;
+        desktop::WindowFrame &frame
+            = windowName == "Form1" ? running.frame() : open(running, qPrintable(windowName));
+        const Qt::WindowFlags flags = frame.windowFlags();
+        QCOMPARE(int(flags & Qt::WindowType_Mask), type);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    void aDialogOfTheShownMainWindowBelongsToItAndOpensOverItsMiddle_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::newRow("Info") << "Form2";
+        QTest::newRow("the restart question") << "Form4";
+    }
+    void aDialogOfTheShownMainWindowBelongsToItAndOpensOverItsMiddle()
+    {
+        QFETCH(QString, windowName);
+        testing::RunningGame running;
+        desktop::WindowFrame &main = running.frame();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.move(40, 30);
+        desktop::WindowFrame &dialog = open(running, qPrintable(windowName));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowHandle()->transientParent(), main.windowHandle());
+        // Placed by its client area, which the frame's own margins move.
+        const QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 6,
+            qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void theBirthCertificateAloneBelongsToNoWindowAndOpensInTheMiddleOfTheScreen()
+    {
+        QTemporaryDir noPet;
+        desktop::Shell shell;
+        life::Game game(shell.windows(), life::SaveFiles(noPet.path()));
+        game.start();
+        desktop::WindowFrame *birth = shell.frameOf("Form3");
+        QVERIFY(birth);
+        QVERIFY(QTest::qWaitForWindowExposed(birth));
+        QVERIFY(!birth->windowHandle()->transientParent());
+        const QPoint offset = birth->frameGeometry().center()
+            - QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 6,
+            qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void aRequestToFillTheScreenIsTakenBackFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<int>("state");
+        QTest::newRow("the main window maximised") << "Form1" << int(Qt::WindowMaximized);
+        QTest::newRow("the main window in full screen") << "Form1" << int(Qt::WindowFullScreen);
+        QTest::newRow("Info, which can be resized, maximised")
+            << "Form2" << int(Qt::WindowMaximized);
+        QTest::newRow("the restart question maximised") << "Form4" << int(Qt::WindowMaximized);
+    }
+    void aRequestToFillTheScreenIsTakenBackFromEveryWindow()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(int, state);
+        testing::RunningGame running;
+        desktop::WindowFrame &frame
+            = windowName == "Form1" ? running.frame() : open(running, qPrintable(windowName));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QSize before = frame.size();
+        frame.windowHandle()->setWindowStates(Qt::WindowStates(state));
+        QTRY_COMPARE(frame.windowHandle()->windowStates(), Qt::WindowNoState);
+        QCOMPARE(frame.size(), before);
+    }
+
+    void aDialogMinimisedOnItsOwnComesBackAndOneMinimisedWithTheMainWindowStays()
+    {
+        testing::RunningGame running;
+        desktop::WindowFrame &main = running.frame();
+        desktop::WindowFrame &info = open(running, "Form2");
+        QVERIFY(QTest::qWaitForWindowExposed(&info));
+        // Nothing in the task bar would bring it back.
+        info.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        QTRY_COMPARE(info.windowHandle()->windowStates(), Qt::WindowNoState);
+        // The main window's entry in the task bar brings back both.
+        main.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        info.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        QTest::qWait(50);
+        QCOMPARE(info.windowHandle()->windowStates(), Qt::WindowMinimized);
+        QCOMPARE(main.windowHandle()->windowStates(), Qt::WindowMinimized);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    desktop::keepFixedWindowsFixed(app);
+    TestWindowFrame test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowframe.moc"
