@@ -209,7 +209,13 @@ private slots:
         row("Form2", "", "Command1", button, "OK", "", "");
 
         row("Form3", "", "Label1", text, "Geburtsurkunde", "", "");
-        row("Form3", "", "Label2", text, "Herzlichen Glückwunsch ! Dein Zechbold kam", "", "");
+        // The sentence goes on in the labels below, too short each to be
+        // read when the dialog opens: the first is told as the whole.
+        row("Form3", "", "Label2", text,
+            "Herzlichen Glückwunsch ! Dein Zechbold kam am: "
+                + life::birthDateText(momentOfBirth.date())
+                + " um: " + life::birthTimeText(momentOfBirth.time()) + " zur Welt.",
+            "", "");
         row("Form3", "", "Label3", text, "am:", "", "");
         row("Form3", "", "Label4", text, life::birthDateText(momentOfBirth.date()), "", "");
         row("Form3", "", "Label5", text, "um:", "", "");
