@@ -21,6 +21,7 @@ play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa
 package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
                weston xvfb openbox xdotool dbus at-spi2-core python3-pyatspi
+               orca speech-dispatcher speech-dispatcher-espeak-ng locales
                "${package_packages[@]}")
 windows_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-base-dev-tools
                   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-liberation
