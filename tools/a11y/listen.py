@@ -163,13 +163,13 @@ def keys(*names):
 
 
 def orca_key(name, times=1):
-    """A key with Orca's modifier, Insert, held down; pressed twice, some
-    of Orca's commands do more."""
+    """A key with Orca's key of the laptop layout, Caps Lock, held down;
+    pressed twice, some of Orca's commands do more."""
     def press():
-        command = ["xdotool", "keydown", "Insert"]
+        command = ["xdotool", "keydown", "Caps_Lock"]
         for _ in range(times):
             command += ["key", name]
-        subprocess.run(command + ["keyup", "Insert"], check=True)
+        subprocess.run(command + ["keyup", "Caps_Lock"], check=True)
         pump(0.3)
     return press
 
@@ -338,10 +338,12 @@ def play():
          action=lambda: (type_text("Egon"), keys("Tab", "space")()),
          expected=opens("Egon"))
 
-    # On asking, the status bar: the help line, then what a glance at the
-    # window tells, the age as the clock shows it.
-    step("Orca's status bar command", action=orca_key("KP_Enter", 2),
-         expected=[r"Hilfezeile Statusleiste\.?",
+    # On asking, the status bar: the help line (which, once a key has been
+    # pressed in the window, says what the focused bottle does), then what
+    # a glance at the window tells, the age as the clock shows it.
+    step("Orca's status bar command", action=orca_key("slash", 2),
+         expected=[r"(Hilfezeile|Egon trinkt einen Schluck von seinem Hopfensaft) "
+                   r"Statusleiste\.?",
                    r"Egon, Alter \d+:\d+:\d+\. Promille \d,\d\d ‰, \w+\. "
                    r"Nikotin \d+,\d\d %, \w+\. Hunger \d+,\d\d %, \w+\.?"])
 

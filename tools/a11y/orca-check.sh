@@ -31,8 +31,10 @@ done
     || { echo "orca check: speech-dispatcher-espeak-ng is missing" >&2; exit 2; }
 [ -f /usr/share/i18n/locales/de_DE ] \
     || { echo "orca check: the German locale's source is missing (locales)" >&2; exit 2; }
-/usr/bin/python3 -c 'import importlib.util as u; assert u.find_spec("orca") and u.find_spec("pyatspi")' \
-    2>/dev/null || { echo "orca check: orca or pyatspi is missing" >&2; exit 2; }
+for module in orca pyatspi; do
+    /usr/bin/python3 -c "import importlib.util as u, sys; sys.exit(not u.find_spec('$module'))" \
+        || { echo "orca check: the Python module $module is missing" >&2; exit 2; }
+done
 
 # Everything below runs inside a D-Bus session of its own, so that neither
 # the bus nor the screen reader of a desktop session is touched.
@@ -58,8 +60,10 @@ cleanup() {
         if { tr '\0' '\n' <"$environ"; } 2>/dev/null \
             | grep -qx "ZECHBOLD_ORCA_SESSION=$ZECHBOLD_ORCA_SESSION"; then
             # The session itself, and its bus, end as this script returns.
-            case "$(cat "/proc/$pid/comm" 2>/dev/null) $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
-            "dbus-run-sessio "* | "dbus-daemon "*--session*) ;;
+            local command
+            command=$(cat "/proc/$pid/comm" "/proc/$pid/cmdline" 2>/dev/null | tr '\0' ' ') || true
+            case "$command" in
+            dbus-run-sessio* | dbus-daemon*--session*) ;;
             *) left+=("$pid") ;;
             esac
         fi
@@ -126,8 +130,11 @@ for _ in $(seq 100); do
     [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] && break
     sleep 0.1
 done
-[ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] \
-    || { echo "orca check: Speech Dispatcher did not start" >&2; cat "$work/speechd/"* >&2; exit 1; }
+[ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] || {
+    echo "orca check: Speech Dispatcher did not start" >&2
+    cat "$work/speechd/"* >&2
+    exit 1
+}
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 if [ -n "${ASAN_OPTIONS:-}" ]; then

@@ -11,7 +11,7 @@
 # Run by listen.py inside the session that orca-check.sh provides.
 import sys
 
-from orca import debug
+from orca import debug, settings
 
 debug.debugLevel = debug.LEVEL_INFO
 debug.eventDebugLevel = debug.LEVEL_OFF
@@ -20,7 +20,15 @@ debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
 from orca import orca  # noqa: E402  (after the log is set up, as Orca does)
 
 manager = orca.getSettingsManager()
-# Nothing here has a braille display or sounds.
-manager.activate(sys.argv[2], {"enableBraille": False, "enableSound": False})
+# Nothing here has a braille display or sounds. The laptop layout, whose
+# Orca key is Caps Lock: should a command's key reach the game as well (Qt
+# hands a key on when Orca answers late), Caps Lock and "/" do nothing
+# there, while the keypad's Enter of the desktop layout presses a button.
+manager.activate(sys.argv[2], {
+    "enableBraille": False,
+    "enableSound": False,
+    "keyboardLayout": settings.GENERAL_KEYBOARD_LAYOUT_LAPTOP,
+    "orcaModifierKeys": settings.LAPTOP_MODIFIER_KEYS,
+})
 sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
