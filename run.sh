@@ -25,7 +25,8 @@ play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa
 package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
                weston xvfb openbox xdotool dbus at-spi2-core python3-pyatspi
-               qt6-gtk-platformtheme "${package_packages[@]}")
+               qt6-gtk-platformtheme orca speech-dispatcher speech-dispatcher-espeak-ng locales
+               "${package_packages[@]}")
 desktops_packages=(sway grim xwayland gnome-shell kwin-wayland kwin-style-breeze weston
                    xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi python3-dbus)
 windows_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-base-dev-tools

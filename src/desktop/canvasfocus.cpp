@@ -178,6 +178,9 @@ void CanvasFocus::followVisibility()
     m_followPending = false;
     if (!m_canvas.model())
         return;
+    // A player who cannot see the window hears what happened before he
+    // hears where the focus went.
+    m_canvas.accessibility().tellChangesNow();
     updateFrame();
     const std::vector<const ui::Element *> shown = shownElements();
     QWidget *top = m_canvas.window();

@@ -3,6 +3,7 @@
 #include "gaugebar.h"
 #include "geometry.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -85,8 +86,12 @@ QWidget *WidgetMirror::create(ui::Element &element)
     }
     auto *box = ui::as<ui::TextBox>(&element);
     Q_ASSERT(box);
-    auto *edit = new QLineEdit(&m_canvas);
-    edit->setMaxLength(box->maxLength());
+    // Made with its text rather than given it: a text set later, even the
+    // same text again as a new length limit sets it, is a change that
+    // screen readers speak, before the dialog it stands in.
+    auto *edit = new QLineEdit(box->text(), &m_canvas);
+    if (edit->maxLength() != box->maxLength())
+        edit->setMaxLength(box->maxLength());
     edit->setFont(toQFont(box->font()));
     edit->setAlignment(toQt(box->align()) | Qt::AlignVCenter);
     if (box->foreColor()) {
@@ -144,9 +149,15 @@ void WidgetMirror::chainFocus(ui::Window &window)
     if (first) {
         first->setFocus(Qt::OtherFocusReason);
         // As when Tab brings the focus there: what the player types first
-        // replaces the text the box opens with.
-        if (auto *edit = qobject_cast<QLineEdit *>(first))
+        // replaces the text the box opens with. Screen readers read the
+        // selection with the box once it has the focus; told to them now,
+        // as a change of its own, it would be spoken before its dialog.
+        if (auto *edit = qobject_cast<QLineEdit *>(first)) {
+            const QAccessible::UpdateHandler tell
+                = QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
             edit->selectAll();
+            QAccessible::installUpdateHandler(tell);
+        }
     }
 }
 

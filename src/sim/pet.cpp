@@ -2,19 +2,32 @@
 
 #include "actions.h"
 #include "levels.h"
+#include "numbers.h"
 #include "ticks.h"
 
 namespace zb::sim {
 
 namespace {
 
+// Whether a readout shows its level: it lags behind until the next tick
+// refreshes it, after a birth or an action's level step, and shows the
+// window's first texts until the first tick.
+bool showsLevel(const ui::Label &readout, const ui::Gauge &gauge)
+{
+    const std::optional<double> level = readNumber(sevenDigits(gauge.value()));
+    return level && twoDecimals(*level) == readout.text();
+}
+
 // A player who cannot see the caption tiles hears what their colours say,
 // and each gauge tells its level as its readout shows it, with that word.
+// A readout that comes to show its level says so unasked, with the level's
+// name, and with the word when the colour has changed since it was last
+// said; a readout that lags behind its level says nothing.
 void tellLevels(ui::Form1 &form)
 {
     struct Level {
         ui::Gauge *gauge;
-        const ui::Label *readout;
+        ui::Label *readout;
         ui::Label *tile;
     };
     for (const Level &level :
@@ -23,12 +36,19 @@ void tellLevels(ui::Form1 &form)
             Level { &form.PBarHunger, &form.lblHungerSatz, &form.lblHunger } }) {
         const ui::Label *tile = level.tile;
         const ui::Label *readout = level.readout;
+        const ui::Gauge *gauge = level.gauge;
         const auto colour = [tile] { return tile->look().backColor.value_or(0); };
         level.tile->accessibleDescription = [colour] {
             return statusColourName(colour()) + QStringLiteral(": ") + statusMeaning(colour());
         };
         level.gauge->accessibleValue = [readout, colour] {
             return readout->accessibleName() + QStringLiteral(", ") + statusMeaning(colour());
+        };
+        level.readout->accessibleNews = [gauge, readout, colour] {
+            if (!showsLevel(*readout, *gauge))
+                return QStringList();
+            return QStringList { gauge->accessibleName() + ' ' + readout->accessibleName(),
+                statusMeaning(colour()) };
         };
     }
 }

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -88,6 +89,22 @@ public:
     bool isTold() const { return bool(accessibleName); }
     // A fixed name and description.
     void tell(const QString &name, const QString &description = {});
+
+    // What a screen reader says unasked, while the window is shown: the
+    // first part when it comes into view or, in view, changes; the further
+    // parts (what a readout's colour means) only along with the first, and
+    // only when they differ from what was last said of them. Parts that
+    // several elements say at once are said once: the frames of one pose.
+    // Empty: nothing to say.
+    std::function<QStringList()> accessibleNews;
+    // Said unasked when the element, having said its news, is taken out of
+    // view (not merely covered): the sleeping pet wakes up.
+    std::function<QString()> accessibleNewsWhenGone;
+
+    // What the element is to a screen reader where its kind does not say
+    // it: the help line is the window's status bar.
+    enum class Role { OfItsKind, StatusBar };
+    Role accessibleRole = Role::OfItsKind;
 
 protected:
     // Tells the desktop that the element looks different now.

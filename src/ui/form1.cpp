@@ -198,6 +198,12 @@ void Form1::wireHoverHelp()
 // with their help. The levels are told where the game gives them meaning
 // (see sim). The hidden counters, the unit labels (told with their
 // readouts) and the clock's parts (told as one age) are not told apart.
+//
+// Unasked, he hears what a sighted player notices without looking for it:
+// what the pet starts doing, his death, and (see sim) each level as its
+// readout changes. What a glance at the window tells, the name, the age
+// and the levels, he hears on asking for the status bar, which the help
+// line is to a screen reader.
 void Form1::wireAccessibility()
 {
     lblName.tellText(QStringLiteral("Name"));
@@ -210,9 +216,10 @@ void Form1::wireAccessibility()
     lblHilfe.accessibleName = [this] {
         return lblHilfe.text().isEmpty() ? QStringLiteral("Hilfezeile") : lblHilfe.text();
     };
-    lblHilfe.accessibleDescription
-        = [this] { return lblHilfe.text().isEmpty() ? QString() : QStringLiteral("Hilfezeile"); };
+    lblHilfe.accessibleRole = Element::Role::StatusBar;
+    lblHilfe.accessibleDescription = [this] { return glance(); };
     Label8.tellText();
+    Label8.accessibleNews = [this] { return QStringList { Label8.text() }; };
     for (Label *tile : { &lblPromille, &lblNikotin, &lblHunger })
         tile->tellText();
     // A readout is told with the unit that stands beside it ("%o" is how
@@ -240,7 +247,8 @@ void Form1::wireAccessibility()
     for (Picture *icon : { &imgFlasche, &imgZigarette, &imgKotzen })
         icon->accessibleDescription = [this, icon] { return helpText(*icon); };
 
-    // The pet's poses, named as the help line names him.
+    // The pet's poses, named as the help line names him, and said as they
+    // come into view; the frames of one pose share their name.
     const std::pair<Picture *, QString> poses[] = {
         { &imgSaufen, QStringLiteral(" trinkt") },
         { &imgRuelps, QStringLiteral(" rülpst") },
@@ -255,10 +263,32 @@ void Form1::wireAccessibility()
         { &imgSchlafen2, QStringLiteral(" schläft") },
         { &imgtot, QStringLiteral(" ist tot") },
     };
-    for (const auto &pose : poses)
-        pose.first->accessibleName = [this, doing = pose.second] { return lblName.text() + doing; };
+    for (const auto &[pose, doing] : poses) {
+        pose->accessibleName = [this, doing = doing] { return lblName.text() + doing; };
+        pose->accessibleNews = [pose = pose] { return QStringList { pose->accessibleName() }; };
+    }
+    for (Picture *asleep : { &imgSchlafen1, &imgSchlafen2 })
+        asleep->accessibleNewsWhenGone
+            = [this] { return lblName.text() + QStringLiteral(" ist wach"); };
     imgRauch1.tell(QStringLiteral("Qualm"));
     imgRauch2.tell(QStringLiteral("Qualm"));
+}
+
+// The name (or that he is dead), then the age and the levels as long as
+// they are shown, then the death message.
+QString Form1::glance() const
+{
+    QString who = imgtot.isVisible() ? imgtot.accessibleName() : lblName.text();
+    if (lblStunde.isVisible())
+        who += QStringLiteral(", Alter ") + lblStunde.accessibleName();
+    QStringList said { who };
+    for (const Gauge *gauge : { &PBarPromille, &PBarNikotin, &PBarHunger }) {
+        if (gauge->isVisible() && gauge->accessibleValue)
+            said << gauge->accessibleName() + ' ' + gauge->accessibleValue();
+    }
+    if (Label8.isVisible())
+        said << Label8.text();
+    return said.join(QStringLiteral(". "));
 }
 
 } // namespace zb::ui

@@ -131,6 +131,8 @@ public:
 
     // What the help line says of an action icon.
     QString helpText(const Picture &icon) const;
+    // What a glance at the window tells a sighted player, in words.
+    QString glance() const;
 
 private:
     void wireHoverHelp();

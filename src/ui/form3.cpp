@@ -84,6 +84,16 @@ Form3::Form3()
     for (Label *label : std::initializer_list<Label *> {
              &Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8 })
         label->tellText();
+    // The sentence that begins with Label2 ends on the line below, in
+    // labels of one or two words each, which screen readers leave out when
+    // they read a dialog as it opens: Label2 is told as the whole sentence.
+    Label2.accessibleName = [this] {
+        QStringList sentence;
+        for (const Label *part : std::initializer_list<const Label *> {
+                 &Label2, &Label3, &Label4, &Label5, &Label6, &Label7 })
+            sentence << part->text().trimmed();
+        return sentence.join(' ');
+    };
     // The name box is called by the question above it.
     txtName.accessibleName = [this] { return Label8.text(); };
 }

@@ -27,6 +27,11 @@ struct Menu {
     std::vector<MenuEntry *> entries;
 };
 
+// The language of every text in the game's windows, whatever the player's
+// locale: a screen reader reading them with the voice for the player's
+// language would read German words by another language's rules.
+inline const QString textLanguage = QStringLiteral("de");
+
 // What a window's frame looks like and how it behaves on the desktop.
 struct Frame {
     bool resizable = false;

@@ -116,6 +116,33 @@ QImage shot(QWidget &widget)
     return widget.grab().toImage();
 }
 
+// What the game has said unasked, oldest first: the notifications in the
+// window's status bar.
+QStringList notifications(desktop::WindowFrame &frame, const ui::Element &statusBar)
+{
+    QStringList said;
+    QAccessibleInterface *bar = interfaceOf(frame, statusBar);
+    for (int i = 0; bar && i < bar->childCount(); ++i) {
+        if (bar->child(i)->role() == QAccessible::Notification)
+            said << bar->child(i)->text(QAccessible::Name);
+    }
+    return said;
+}
+
+// Every node a screen reader can reach that has a text of the game's (not
+// one the player types), and the language the text is said to be in.
+void collectLanguages(QAccessibleInterface *node, QStringList &languages)
+{
+    if (QAccessibleTextInterface *text = node->textInterface();
+        text && !node->editableTextInterface()) {
+        int start = 0;
+        int end = 0;
+        languages << node->text(QAccessible::Name) + " | " + text->attributes(0, &start, &end);
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        collectLanguages(node->child(i), languages);
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -168,7 +195,11 @@ private slots:
         row("Form1", "idle", "lblHunger", text, "Hunger:", "", "grün: hoch");
         row("Form1", "idle", "lblHungerSatz", text, "50.00 %", "", "");
         row("Form1", "idle", "PBarHunger", gauge, "Hunger", "50.00 %, hoch", "50.00 %, hoch");
-        row("Form1", "idle", "lblHilfe", text, "Hilfezeile", "", "");
+        // The help line is the window's status bar, where a screen reader
+        // asks what a glance at the window tells.
+        row("Form1", "idle", "lblHilfe", QAccessible::StatusBar, "Hilfezeile", "",
+            "Tappich, Alter 00:00:00. Promille 2.00 ‰, mittel. Nikotin 50.00 %, hoch. "
+            "Hunger 50.00 %, hoch");
         row("Form1", "idle", "imgSaufen", picture, "Tappich trinkt", "", "", false);
         row("Form1", "idle", "cmdNeustart", button, "Neustart", "", "", false);
 
@@ -192,7 +223,8 @@ private slots:
         row("Form1", "dead", "Label8", text, "Tappich wurde 00:00:00 Stunden alt.", "", "");
         row("Form1", "dead", "cmdNeustart", button, "Neustart", "", "");
         row("Form1", "dead", "lblName", text, "Tappich", "", "Name");
-        row("Form1", "dead", "lblHilfe", text, "Hilfezeile", "", "");
+        row("Form1", "dead", "lblHilfe", QAccessible::StatusBar, "Hilfezeile", "",
+            "Tappich ist tot. Tappich wurde 00:00:00 Stunden alt.");
         row("Form1", "dead", "PBarPromille", gauge, "Promille", "2.00 ‰, mittel", "2.00 ‰, mittel",
             false);
         row("Form1", "dead", "lblStunde", text, "00:00:00", "", "Alter", false);
@@ -209,7 +241,13 @@ private slots:
         row("Form2", "", "Command1", button, "OK", "", "");
 
         row("Form3", "", "Label1", text, "Geburtsurkunde", "", "");
-        row("Form3", "", "Label2", text, "Herzlichen Glückwunsch ! Dein Zechbold kam", "", "");
+        // The sentence goes on in the labels below, too short each to be
+        // read when the dialog opens: the first is told as the whole.
+        row("Form3", "", "Label2", text,
+            "Herzlichen Glückwunsch ! Dein Zechbold kam am: "
+                + life::birthDateText(momentOfBirth.date())
+                + " um: " + life::birthTimeText(momentOfBirth.time()) + " zur Welt.",
+            "", "");
         row("Form3", "", "Label3", text, "am:", "", "");
         row("Form3", "", "Label4", text, life::birthDateText(momentOfBirth.date()), "", "");
         row("Form3", "", "Label5", text, "um:", "", "");
@@ -277,6 +315,70 @@ private slots:
         collectUnnamed(
             QAccessible::queryAccessibleInterface(&running.frame(window)), window, unnamed);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    }
+
+    // What a sighted player notices without looking for it, a player who
+    // cannot see hears unasked: the pet falling asleep and waking up, once
+    // each however often the two sleeping pictures take turns; a pet that
+    // dies in his sleep lies under the death picture and does not wake up.
+    void theSleepIsToldUnasked_data()
+    {
+        QTest::addColumn<bool>("dies");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("falls asleep and wakes up")
+            << false << QStringList { "Tappich schläft", "Tappich ist wach" };
+        QTest::newRow("dies in his sleep")
+            << true
+            << QStringList { "Tappich trinkt", "Tappich schläft", "Tappich ist tot",
+                   "Tappich wurde 00:00:00 Stunden alt." };
+    }
+    void theSleepIsToldUnasked()
+    {
+        QFETCH(bool, dies);
+        QFETCH(QStringList, said);
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        // As a screen reader does when it starts.
+        QAccessible::setActive(true);
+        const auto tick = [&form] {
+            form.Timer3.tick();
+            QCoreApplication::processEvents();
+        };
+        // The levels come with the first refresh; then the pet sleeps from
+        // the sleep counter's 300 to 320, drinking into his sleep where he
+        // dies of it.
+        if (dies)
+            form.PBarPromille.setValue(3.9f);
+        tick();
+        const qsizetype before = notifications(running.frame(), form.lblHilfe).size();
+        if (dies) {
+            form.Label7.setText("296");
+            form.imgFlasche.onClick();
+            QCoreApplication::processEvents();
+        } else {
+            form.Label7.setText("298");
+        }
+        while (form.Label7.text() != "0")
+            tick();
+        tick();
+        QAccessible::setActive(false);
+        QCOMPARE(notifications(running.frame(), form.lblHilfe).mid(before), said);
+    }
+
+    // The game's texts are German whatever the player's locale, and each
+    // text a screen reader reads says so.
+    void everyTextSaysItsLanguage_data() { nothingShownIsNameless_data(); }
+    void everyTextSaysItsLanguage()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, state);
+        RunningGame running(window != "Form3");
+        open(running, window, state);
+        QStringList languages;
+        collectLanguages(QAccessible::queryAccessibleInterface(&running.frame(window)), languages);
+        QVERIFY(!languages.isEmpty());
+        for (const QString &language : std::as_const(languages))
+            QVERIFY2(language.endsWith(" | language:de"), qPrintable(language));
     }
 
     // A gauge's value is its level on its own scale, not the bar's steps:

@@ -301,7 +301,8 @@ def main():
 
     keys("Tab")
     expect_focus(MAIN, "push button", "Rauchen")
-    if wait_for("the help line", lambda: find(MAIN, "label", "Egon zieht an seiner Zigarette"), 3):
+    if wait_for("the help line",
+                lambda: find(MAIN, "status bar", "Egon zieht an seiner Zigarette"), 3):
         ok("the help line says what the focused icon does")
     else:
         fail("the help line does not follow the keyboard focus")
