@@ -68,7 +68,12 @@ private slots:
         main.move(40, 30);
         desktop::WindowFrame &dialog = open(running, qPrintable(windowName));
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+#ifdef Q_OS_WIN
+        // Windows would keep an owned window above its owner.
+        QCOMPARE(dialog.windowHandle()->transientParent(), nullptr);
+#else
         QCOMPARE(dialog.windowHandle()->transientParent(), main.windowHandle());
+#endif
         // Placed by its client area, which the frame's own margins move.
         const QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 6,
@@ -124,12 +129,15 @@ private slots:
         // Nothing in the task bar would bring it back.
         info.windowHandle()->setWindowStates(Qt::WindowMinimized);
         QTRY_COMPARE(info.windowHandle()->windowStates(), Qt::WindowNoState);
-        // The main window's entry in the task bar brings back both.
+#ifndef Q_OS_WIN
+        // The main window's entry in the task bar brings back both: the
+        // dialog belongs to it (not so on Windows, where it comes back).
         main.windowHandle()->setWindowStates(Qt::WindowMinimized);
         info.windowHandle()->setWindowStates(Qt::WindowMinimized);
         QTest::qWait(50);
         QCOMPARE(info.windowHandle()->windowStates(), Qt::WindowMinimized);
         QCOMPARE(main.windowHandle()->windowStates(), Qt::WindowMinimized);
+#endif
     }
 };
 
