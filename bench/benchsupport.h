@@ -6,7 +6,7 @@
 #include "desktop/formcanvas.h"
 #include "desktop/gamestyle.h"
 #include "desktop/geometry.h"
-#include "desktop/picturestore.h"
+#include "desktop/pictures/picturestore.h"
 #include "desktop/platform.h"
 #include "desktop/shell.h"
 #include "desktop/singleinstance.h"

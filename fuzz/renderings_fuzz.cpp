@@ -1,7 +1,7 @@
 // Arbitrary bytes as a kept rendering: the reader must never crash, never
 // take more memory than the bytes promise, and whatever it accepts must
 // draw and save again as the same rendering.
-#include "desktop/picturestore.h"
+#include "desktop/pictures/rendering.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "artwork.h"
 #include "geometry.h"
-#include "picturestore.h"
+#include "pictures/picturestore.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 #include "geometry.h"
 #include "life/game.h"
 #include "life/savedisk.h"
-#include "picturestore.h"
+#include "pictures/picturestore.h"
 #include "platform.h"
 #include "shell.h"
 #include "singleinstance.h"

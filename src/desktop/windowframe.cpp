@@ -1,7 +1,7 @@
 #include "windowframe.h"
 
 #include "geometry.h"
-#include "picturestore.h"
+#include "pictures/picturestore.h"
 #include "x11hints.h"
 
 #include <QCloseEvent>

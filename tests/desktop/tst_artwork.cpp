@@ -6,7 +6,7 @@
 // certificate that shows its date and time whole in every locale.
 #include "desktop/artwork.h"
 #include "desktop/geometry.h"
-#include "desktop/picturestore.h"
+#include "desktop/pictures/picturestore.h"
 #include "desktop/shell.h"
 #include "life/game.h"
 #include "pixels.h"

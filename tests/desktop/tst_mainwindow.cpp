@@ -5,7 +5,7 @@
 #include "desktop/gamestyle.h"
 #include "desktop/gaugebar.h"
 #include "desktop/geometry.h"
-#include "desktop/picturestore.h"
+#include "desktop/pictures/picturestore.h"
 #include "pixels.h"
 #include "runninggame.h"
 #include "sim/death.h"

@@ -5,7 +5,7 @@
 // asked for it for a while; a large one is kept packed and draws the very
 // pixels it was rendered with; renderings kept on disk come back whole or
 // not at all.
-#include "desktop/picturestore.h"
+#include "desktop/pictures/picturestore.h"
 
 #include "mounts.h"
 

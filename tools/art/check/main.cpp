@@ -24,7 +24,7 @@
 
 #include "desktop/artwork.h"
 #include "desktop/geometry.h"
-#include "desktop/picturestore.h"
+#include "desktop/pictures/artrenderer.h"
 #include "ui/form1.h"
 
 #include <algorithm>
@@ -152,8 +152,7 @@ QString ratioName(qreal ratio)
 QImage render(QSvgRenderer &r, const Element &e, qreal ratio)
 {
     const auto placement = zb::desktop::Placement::of(e.box(), ratio);
-    return zb::desktop::PictureStore::renderSvg(r, placement)
-        .convertToFormat(QImage::Format_ARGB32);
+    return zb::desktop::art::renderSvg(r, placement).convertToFormat(QImage::Format_ARGB32);
 }
 
 QPoint devicePlace(const Element &e, qreal ratio)
