@@ -530,6 +530,54 @@ private slots:
         }
     }
 
+    // The keyboard's focus frame runs along the rim of the icon's key,
+    // rounded as the key is: it changes the middle of every side of the
+    // rim, nothing in the corners the rounding leaves to the grey field,
+    // and nothing outside the icon, where its neighbours stand.
+    void theFocusFrameFollowsTheKeysRoundedRim_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<qreal>("ratio");
+        for (const char *icon : { "imgFlasche", "imgZigarette", "imgKotzen" })
+            for (qreal ratio : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+                QTest::addRow("%s@%g", icon, ratio) << QString(icon) << ratio;
+    }
+    void theFocusFrameFollowsTheKeysRoundedRim()
+    {
+        QFETCH(QString, icon);
+        QFETCH(qreal, ratio);
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QVERIFY(QTest::qWaitForWindowActive(&running.frame()));
+        canvas.setFocus();
+        QTest::keyClick(&canvas, Qt::Key_Shift); // the keyboard is in use
+        while (canvas.focus().current() != form.find(icon))
+            QTest::keyClick(&canvas, Qt::Key_Down);
+        const QImage blank = backdrop(canvas, ratio, Qt::magenta);
+        const QImage framed = shot(canvas, canvas.rect(), blank);
+        canvas.clearFocus();
+        const QImage plain = shot(canvas, canvas.rect(), blank);
+
+        const QRect box = pixelBox(*form.find(icon));
+        const QList<QPoint> changed = differences(framed, plain, framed.rect());
+        const QRect device = deviceBox(box, ratio);
+        for (QPoint at : changed)
+            QVERIFY2(device.contains(at), qPrintable(QString("at %1,%2").arg(at.x()).arg(at.y())));
+        // Logical pixels on the rim in the middle of each side, and in
+        // each corner outside the rounding.
+        const auto changes = [&](qreal x, qreal y) {
+            const QPoint at(int(std::floor((box.x() + x + 0.5) * ratio)),
+                int(std::floor((box.y() + y + 0.5) * ratio)));
+            return changed.contains(at);
+        };
+        const int w = box.width(), h = box.height();
+        QVERIFY(changes(w / 2, 2) && changes(w / 2, h - 4));
+        QVERIFY(changes(2, h / 2) && changes(w - 4, h / 2));
+        QVERIFY(!changes(2, 2) && !changes(w - 4, 2));
+        QVERIFY(!changes(2, h - 4) && !changes(w - 4, h - 4));
+    }
+
     // A label that sizes itself to its text is as wide as the text it has
     // now, also when it has had that text before.
     void anAutoSizedLabelIsAsWideAsItsText()
