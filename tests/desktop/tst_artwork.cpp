@@ -15,6 +15,7 @@
 #include "ui/form2.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -430,6 +432,43 @@ private slots:
         QVERIFY(!box->buttons().isEmpty());
         for (const QAbstractButton *button : box->buttons())
             QVERIFY(button->icon().isNull());
+    }
+
+    // A message box breaks its text into as few lines as the screen leaves
+    // room for, none of them short: the hidden message stands on one line,
+    // a text three times as long on lines that fewer could not hold even
+    // across the whole screen, its last one at least half full; and the
+    // box stays on the screen.
+    void aMessageTakesAsFewLinesAsItsTextNeeds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("the hidden message") << ui::Form2::hiddenMessage << 1;
+        const QString longer = QStringList(3, ui::Form2::hiddenMessage).join(' ');
+        QTest::newRow("three times as long") << longer << 0;
+    }
+    void aMessageTakesAsFewLinesAsItsTextNeeds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        const auto box = desktop::Shell::messageBox({ "Zechbold", text, ui::Message::Icon::None });
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QLabel *label = nullptr;
+        for (const QLabel *candidate : box->findChildren<QLabel *>())
+            if (candidate->text() == text)
+                label = candidate;
+        QVERIFY(label);
+        const QFontMetrics metrics(label->font());
+        const int shown = label->height() / metrics.lineSpacing();
+        const int length = metrics.horizontalAdvance(text);
+        const int screen = box->screen()->availableGeometry().width();
+        QVERIFY2(box->width() <= screen, qPrintable(QString::number(box->width())));
+        if (lines > 0)
+            QCOMPARE(shown, lines);
+        QVERIFY((shown - 1) * (screen - (box->width() - label->width())) < length);
+        QVERIFY((shown - 1) * label->width() + label->width() / 2 <= length);
+        box->close();
     }
 
     // The date and the time of birth stand in the locale's own forms, whole:
