@@ -281,6 +281,37 @@ private slots:
                            .arg(haze.where.y())));
     }
 
+    // The smoke's two frames take each other's place every second and a
+    // half for as long as the game runs, and the screen repaints the
+    // rectangle where they differ: only the crest of the haze drifts, in a
+    // fifth of the picture at most.
+    void theSmokesTwoFramesDifferInASmallPart_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : ratios)
+            QTest::addRow("%gx", ratio) << ratio;
+    }
+    void theSmokesTwoFramesDifferInASmallPart()
+    {
+        QFETCH(qreal, ratio);
+        const Art smoke = artNamed("imgRauch1");
+        const QImage one = rendered("imgRauch1", smoke.box, ratio);
+        const QImage two = rendered("imgRauch2", artNamed("imgRauch2").box, ratio);
+        QCOMPARE(one.size(), two.size());
+        QRect differ;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                if (one.pixel(x, y) != two.pixel(x, y))
+                    differ |= QRect(x, y, 1, 1);
+        QVERIFY2(!differ.isEmpty(), "the smoke stands still");
+        QVERIFY2(qint64(differ.width()) * differ.height() * 5 <= qint64(one.width()) * one.height(),
+            qPrintable(QString("%1 x %2 of %3 x %4 differ")
+                           .arg(differ.width())
+                           .arg(differ.height())
+                           .arg(one.width())
+                           .arg(one.height())));
+    }
+
     // On the screen, too: a pose shown in the main window changes nothing
     // outside its patch, and nothing along its border beyond antialiasing,
     // wherever the canvas begins on the device.
