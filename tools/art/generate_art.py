@@ -1155,14 +1155,15 @@ def memorial():
     in, between two grave lights."""
     x0, y0, x1, y1 = MESSAGE_STRIP
     bx0, by0, bx1, by1 = BUTTON_BOX
+    # the ledge runs across the whole picture, under the scene's frame
     top = y0 - 15
-    out = [rect(12, top + 4, 352, 80, "#1d1846", opacity=0.4),
-           rect(10, top, 356, 80, "url(#stone)", INK, 1.6, rx=3),
-           line(12, top + 2, 364, top + 2, "#b9b6c8", 1.4),
-           line(12, top + 5.5, 364, top + 5.5, "#55526a", 1, opacity=0.6)]
+    out = [rect(-4, top - 3, 384, 4, "#1d1846", opacity=0.35),
+           rect(-4, top, 384, 80, "url(#stone)", INK, 1.6),
+           line(-4, top + 2, 380, top + 2, "#b9b6c8", 1.4),
+           line(-4, top + 5.5, 380, top + 5.5, "#55526a", 1, opacity=0.6)]
     rnd = random.Random(9)
-    for _ in range(70):
-        x, y = rnd.uniform(16, 360), rnd.uniform(top + 8, 330)
+    for _ in range(80):
+        x, y = rnd.uniform(2, 372), rnd.uniform(top + 8, 330)
         out.append(circle(x, y, rnd.uniform(0.5, 1.1), rnd.choice(["#5f5c70", "#a8a5b8", "#4d4a5e"]),
                           opacity=0.6))
     # the brass plate, its middle where the message runs left plain
@@ -1181,7 +1182,7 @@ def memorial():
                     [(nx0 + 3, ny0 + 3), (nx1 - 3, ny0 + 3), (nx1 - 3, ny1 - 3), (nx0 + 3, ny1 - 3)],
                     "#3e3b4f", "#c2bfd0", "#2a2738")
     # a grave light on either side
-    for cx in ((12 + nx0) / 2, (nx1 + 364) / 2):
+    for cx in ((16 + nx0) / 2, (nx1 + 360) / 2):
         out += grave_light(cx, ny1)
     return out
 
