@@ -1281,9 +1281,9 @@ def button(w, h):
 
 
 def icon_kotzen():
-    """He leans forward and throws up: the gush leaves his open mouth in
-    an arc and lands in a puddle that splashes, which no small picture of
-    anything else shows; the prohibition sign stands above the puddle."""
+    """He throws up: the gush leaves his open mouth in an arc, widening as
+    it falls, and lands in a splashing puddle, so that even small it cannot
+    be taken for anything else; the prohibition sign stands beside him."""
     w, h = 56, 49
     out = button(w, h)
     out.append(head_at(17, 18.5, -16, 0.235, mode="vomit", skin=SKIN_SICK, shade=SKIN_SICK_SHADE,
