@@ -53,12 +53,18 @@ VOMIT_DARK = "#5f8a1a"
 VOMIT_LIGHT = "#c3e06a"
 SMOKE = "#f4f4f1"         # fresh smoke, just blown out
 SMOKE_EDGE = "#8a8d94"    # the faint shadow along a thin trail of it
-SMOKE_SHADES = {          # soft smoke, for the gradients of its layers
-    "fresh": SMOKE,
-    "old": "#d5d9e0",     # smoke that has hung in the room a while
-    "blue": "#a9b2c4",    # the bluish depth of the haze
-    "light": "#eef0f3",   # thin bright layers in it
-    "lit": "#f3ead0",     # where the lamp shines into it
+# Soft smoke is laid in layers of a few kinds, each a colour and how dense
+# it is in its middle. The density is part of the kind rather than an
+# opacity of each layer: Qt keeps a colour table of 12 KiB for every
+# gradient and opacity it has drawn, for as long as the game runs.
+SMOKE_LAYERS = {
+    "veil": ("#d5d9e0", 0.3),     # smoke that has hung in the room a while, thinly
+    "body": ("#d5d9e0", 0.8),     # and where it is dense
+    "deep": ("#a9b2c4", 0.5),     # the bluish depth of the haze
+    "light": ("#eef0f3", 0.5),    # thin bright layers in it
+    "lit": ("#f3ead0", 0.72),     # where the lamp shines into it
+    "fresh": (SMOKE, 0.85),       # just blown out
+    "puff": ("#d5d9e0", 0.7),     # blown out a moment ago
 }
 FRAME = "#231c18"        # his spectacles' dark horn rims
 BEER = "#e3a22e"
@@ -170,20 +176,14 @@ def gradients():
            id="violet", x1="0", y1="0", x2="0", y2="1"),
         el("linearGradient", stops(("0", "#b4b4b0", 1), ("1", "#8e8e8a", 1)),
            id="greyground", x1="0", y1="0", x2="0", y2="1"),
-        el("linearGradient", stops(("0", "#2c2b36", 1), ("0.5", "#17161d", 1), ("1", "#0b0b0e", 1)),
-           id="lacquer", x1="0", y1="0", x2="1", y2="1"),
-        el("linearGradient", stops(("0", "#9a97aa", 1), ("1", "#6c697e", 1)),
-           id="stone", x1="0", y1="0", x2="0", y2="1"),
         el("linearGradient", stops(("0", "#f6e7b4", 1), ("0.5", "#ead38c", 1), ("1", "#d2b466", 1)),
            id="brass", x1="0", y1="0", x2="0", y2="1"),
-        el("linearGradient", stops(("0", "#e0463a", 1), ("0.5", "#b81c1c", 1), ("1", "#7a0c10", 1)),
-           id="candle", x1="0", y1="0", x2="1", y2="0"),
     ] + [
-        # soft smoke: full in the middle, nothing at the rim
-        el("radialGradient", stops(("0", colour, 1), ("0.45", colour, 0.7), ("0.75", colour, 0.3),
-                                   ("1", colour, 0)),
+        # soft smoke: dense in the middle, nothing at the rim
+        el("radialGradient", stops(("0", colour, a), ("0.45", colour, n(a * 0.7)),
+                                   ("0.75", colour, n(a * 0.3)), ("1", colour, 0)),
            id=f"smoke-{name}", cx="0.5", cy="0.5", r="0.5")
-        for name, colour in SMOKE_SHADES.items()
+        for name, (colour, a) in SMOKE_LAYERS.items()
     ]))
 
 
@@ -731,10 +731,11 @@ def head_at(cx, cy, rot=0, s=1.0, **kw):
 # in front of it (arms, hands, bottle, cigarette), plus an overlay on top.
 
 
-def puff(cx, cy, rx, ry, shade, opacity):
-    """A soft patch of smoke, full in the middle and fading to nothing at
-    its rim, so that puffs laid over each other melt into one."""
-    return ellipse(cx, cy, rx, ry, f"url(#smoke-{shade})", opacity=opacity)
+def puff(cx, cy, rx, ry, layer):
+    """A soft patch of smoke of one of the SMOKE_LAYERS, dense in the
+    middle and fading to nothing at its rim, so that puffs laid over each
+    other melt into one."""
+    return ellipse(cx, cy, rx, ry, f"url(#smoke-{layer})")
 
 
 def curve_points(points, steps=10):
@@ -826,9 +827,9 @@ def pose_blow(puffed):
     if not puffed:
         smoke = trail(path_of_smoke, [(0, 0.5), (0.55, 0.76), (0.81, 0.93)], 3.6, 0.8, 0.95, 0.5)
     else:
-        smoke = [puff(223, 184, 12, 17, "old", 0.7), puff(224, 170, 11, 11, "fresh", 0.85),
-                 puff(227, 197, 9, 7, "fresh", 0.9), puff(216, 180, 6, 10, "fresh", 0.7),
-                 puff(221, 162, 9, 6, "light", 0.6), puff(226, 182, 6, 6, "fresh", 0.8)]
+        smoke = [puff(223, 184, 12, 17, "puff"), puff(224, 170, 11, 11, "fresh"),
+                 puff(227, 197, 9, 7, "fresh"), puff(216, 180, 6, 10, "fresh"),
+                 puff(221, 162, 9, 6, "light"), puff(226, 182, 6, 6, "fresh")]
         smoke += trail(path_of_smoke[:6], [(0, 0.95)], 4.2, 3, 0.95, 0.8)
         smoke += trail([(214, 170), (211, 164), (214, 159)], [(0, 1)], 1.6, 0.6, 0.6, 0.4)
     return upright_head(mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
@@ -949,24 +950,24 @@ def haze(frame):
     billows = [(214, 129, 7, 5), (229, 122, 10, 7), (245, 118, 11, 8), (261, 117, 9, 7),
                (275, 114, 11, 8)]
     # a faint veil around it all, so that it has no edge anywhere
-    layers = [puff(265, 125, 58, 19, "old", 0.3)]
-    layers += [puff(262, 137, 58, 7, "blue", 0.55), puff(212, 136, 11, 5, "blue", 0.45)]
-    layers += [puff(x, y + 3, rx + 2, ry * 0.8, "blue", 0.45) for x, y, rx, ry in body]
-    layers += [puff(x, y, rx, ry, "old", 0.8) for x, y, rx, ry in body + billows]
+    layers = [puff(265, 125, 58, 19, "veil")]
+    layers += [puff(262, 137, 58, 7, "deep"), puff(212, 136, 11, 5, "deep")]
+    layers += [puff(x, y + 3, rx + 2, ry * 0.8, "deep") for x, y, rx, ry in body]
+    layers += [puff(x, y, rx, ry, "body") for x, y, rx, ry in body + billows]
     # light from above on its crest, in a few broad patches
-    layers += [puff(238, 121, 22, 5, "light", 0.55), puff(268, 116, 16, 5, "light", 0.5),
-               puff(252, 125, 10, 3, "light", 0.4)]
+    layers += [puff(238, 121, 22, 5, "light"), puff(268, 116, 16, 5, "light"),
+               puff(252, 125, 10, 3, "light")]
     # a few thin strata drifting through it, and a wisp trailing off to the left
-    layers += [puff(252, 131, 30, 2, "light", 0.45), puff(278, 128, 20, 1.7, "light", 0.4),
-               puff(206, 133, 7, 2.2, "old", 0.5)]
+    layers += [puff(252, 131, 30, 1.8, "light"), puff(278, 128, 20, 1.5, "light"),
+               puff(206, 133, 7, 2.2, "veil"), puff(207, 133, 5, 1.6, "veil")]
     # where it reaches into the lamp's light
-    layers.append(puff(302, 118, 17, 10, "lit", 0.7))
+    layers.append(puff(302, 118, 17, 10, "lit"))
     dx, dy = (0, 0) if frame == 1 else (6, -2)
     crest = [
-        puff(291 + dx * 0.5, 112 + dy * 0.5, 11, 8, "old", 0.75),
-        puff(303 + dx, 108 + dy, 10, 6, "lit", 0.75),
-        puff(314 + dx * 1.2, 111 + dy, 6, 3.5, "light", 0.6),
-        puff(298 + dx * 0.7, 104 + dy, 6, 4, "light", 0.55),
+        puff(291 + dx * 0.5, 112 + dy * 0.5, 11, 8, "body"),
+        puff(303 + dx, 108 + dy, 10, 6, "lit"),
+        puff(314 + dx * 1.2, 111 + dy, 6, 3.5, "light"),
+        puff(298 + dx * 0.7, 104 + dy, 6, 4, "light"),
     ]
     return g(*layers, *crest, id="haze")
 
@@ -1141,7 +1142,7 @@ def cross():
                 (x0 + d, a1 - d), (left + d, a1 - d), (left + d, a0 + d), (x0 + d, a0 + d)]
     out = [poly([(x + 6, y + 7) for x, y in shape(0)], "#1d1846", sw=0, opacity=0.45)]
     out.append(poly(shape(-0.6), "#000000", sw=0))
-    out += bevelled(shape(0), shape(3.2), "#5b5a6e", "#050507", "url(#lacquer)")
+    out += bevelled(shape(0), shape(3.2), "#5b5a6e", "#050507", "#18171e")
     # a gleam along the upright and the beam
     out.append(line(x0 + 5.5, top + 7, x0 + 5.5, a0 - 2, "#8e8da6", 1.2, opacity=0.7))
     out.append(line(x0 + 5.5, a1 + 3, x0 + 5.5, 200, "#8e8da6", 1.2, opacity=0.5))
@@ -1158,7 +1159,8 @@ def memorial():
     # the ledge runs across the whole picture, under the scene's frame
     top = y0 - 15
     out = [rect(-4, top - 3, 384, 4, "#1d1846", opacity=0.35),
-           rect(-4, top, 384, 80, "url(#stone)", INK, 1.6),
+           rect(-4, top, 384, 80, "#86839a", INK, 1.6),
+           rect(-4, top + 40, 384, 40, "#77748b"),
            line(-4, top + 2, 380, top + 2, "#b9b6c8", 1.4),
            line(-4, top + 5.5, 380, top + 5.5, "#55526a", 1, opacity=0.6)]
     rnd = random.Random(9)
@@ -1191,7 +1193,9 @@ def grave_light(cx, base):
     """A red glass grave light with its lid and a small flame."""
     return [ellipse(cx, base - 1, 12, 2.5, "#1d1846", opacity=0.35),
             path(f"M{n(cx - 8)},{n(base - 19)} L{n(cx + 8)},{n(base - 19)} L{n(cx + 9)},{n(base - 2)} "
-                 f"Q{n(cx)},{n(base + 1)} {n(cx - 9)},{n(base - 2)} Z", "url(#candle)", INK, 1.4),
+                 f"Q{n(cx)},{n(base + 1)} {n(cx - 9)},{n(base - 2)} Z", "#c01e1c", INK, 1.4),
+            path(f"M{n(cx + 4)},{n(base - 18)} L{n(cx + 5)},{n(base - 3)}", stroke="#7a0c10", sw=3,
+                 opacity=0.6),
             ellipse(cx, base - 10, 4.5, 5.5, "#ffd86a", opacity=0.55),
             path(f"M{n(cx)},{n(base - 16.5)} Q{n(cx + 3)},{n(base - 11)} {n(cx)},{n(base - 8)} "
                  f"Q{n(cx - 3)},{n(base - 11)} {n(cx)},{n(base - 16.5)} Z", "#fff2b0", "#f0a020", 0.8),
