@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QRect>
 #include <QSize>
 
@@ -13,6 +14,12 @@ inline constexpr QSize backgroundSize(507, 477);
 
 // The framed scene of the background, which the close-ups cover.
 inline constexpr QRect scene(63, 47, 375, 329);
+
+// An action icon is a white key with rounded corners on the grey field: the
+// outer edge of its rim lies this far inside the icon's box, and its
+// corners are rounded with this radius.
+inline constexpr QMarginsF keyRim(1.5, 1.5, 2.5, 2.5);
+inline constexpr qreal keyRadius = 8.5;
 
 // A patch is cut from the same scene as the background, so along its border
 // it differs from the background below it by antialiasing noise only: at

@@ -1,11 +1,13 @@
 #include "canvasfocus.h"
 
 #include "accessibility.h"
+#include "artwork.h"
 #include "formcanvas.h"
 #include "geometry.h"
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
@@ -13,8 +15,8 @@ namespace zb::desktop {
 
 namespace {
 
-// The focus frame fills this many pixels around the element's box.
-constexpr int frameMargin = 2;
+// The focus frame is this many pixels wide, inside the element's box.
+constexpr int frameWidth = 2;
 
 } // namespace
 
@@ -220,8 +222,7 @@ QRect CanvasFocus::frameBox() const
 {
     if (!m_current)
         return {};
-    return toPixels(ui::absoluteBox(*m_current))
-        .adjusted(-frameMargin, -frameMargin, frameMargin, frameMargin);
+    return toPixels(ui::absoluteBox(*m_current));
 }
 
 void CanvasFocus::updateFrame()
@@ -230,19 +231,34 @@ void CanvasFocus::updateFrame()
         m_canvas.update(frameBox());
 }
 
-// Two pixels of the style's highlight colour in the margin around the
-// element, drawn as filled strips so that they fall on whole device pixels
-// at every ratio and leave the picture itself as it is.
+// The frame lies inside the element, so that it never touches what stands
+// beside it: on an action icon along the rim of its key, rounded as its
+// corners are, and on a panel inside its sunken border, as filled strips
+// on whole device pixels. Of the room it covers nothing, and the mouse
+// player, who never sees it, sees the pictures exactly as drawn.
 void CanvasFocus::paintFrame(QPainter &painter) const
 {
     if (!m_keyboardUsed || !m_current || !shows(*m_current))
         return;
-    const QRect outer = frameBox();
+    const QRect box = frameBox();
     const QColor colour = m_canvas.palette().color(QPalette::Highlight);
-    for (const QRect &edge : { QRect(outer.left(), outer.top(), outer.width(), frameMargin),
-             QRect(outer.left(), outer.bottom() - frameMargin + 1, outer.width(), frameMargin),
-             QRect(outer.left(), outer.top(), frameMargin, outer.height()),
-             QRect(outer.right() - frameMargin + 1, outer.top(), frameMargin, outer.height()) })
+    if (ui::as<ui::Picture>(m_current)) {
+        constexpr qreal half = frameWidth / 2.0;
+        const QRectF middle
+            = QRectF(box).marginsRemoved(artwork::keyRim).adjusted(half, half, -half, -half);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, frameWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(middle, artwork::keyRadius - half, artwork::keyRadius - half);
+        painter.restore();
+        return;
+    }
+    const QRect inner = box.adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
+    for (const QRect &edge : { QRect(inner.left(), inner.top(), inner.width(), frameWidth),
+             QRect(inner.left(), inner.bottom() - frameWidth + 1, inner.width(), frameWidth),
+             QRect(inner.left(), inner.top(), frameWidth, inner.height()),
+             QRect(inner.right() - frameWidth + 1, inner.top(), frameWidth, inner.height()) })
         painter.fillRect(edge, colour);
 }
 

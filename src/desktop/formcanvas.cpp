@@ -34,6 +34,9 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
     lines(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
 
+// A single border takes two pixels on every side of the box.
+constexpr int borderWidth = 2;
+
 constexpr std::chrono::seconds restBeforeLettingGo { 5 };
 
 // The widths of a label's texts kept for when they come back: enough for
@@ -73,6 +76,26 @@ FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
     for (const ui::Element *element : window.elements()) {
         if (!WidgetMirror::isWidget(element->kind()))
             m_onScreen.insert(element, lookOf(*element));
+    }
+    findSharedLines(window);
+}
+
+// A row of labels of one top and height, one of them with a border, reads
+// as one line: the others write on the bordered one's line, though the
+// border sets its text two pixels in and their fonts may be larger.
+void FormCanvas::findSharedLines(const ui::Window &window)
+{
+    for (const ui::Element *element : window.elements()) {
+        const auto *label = ui::as<ui::Label>(element);
+        if (!label || label->look().border)
+            continue;
+        for (const ui::Element *other : window.elements()) {
+            const auto *bordered = ui::as<ui::Label>(other);
+            if (bordered && bordered->look().border && bordered->parent() == label->parent()
+                && bordered->box().top() == label->box().top()
+                && bordered->box().height() == label->box().height())
+                m_lineOf.insert(label, bordered);
+        }
     }
 }
 
@@ -242,6 +265,7 @@ FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const
         text.spec = label.look().font;
         text.font = toQFont(text.spec);
         text.height = QFontMetrics(text.font).height();
+        text.ascent = QFontMetricsF(text.font).ascent();
         text.widths.clear();
         text.pixels = QSize();
     }
@@ -360,7 +384,7 @@ void FormCanvas::paintLabel(
     QRect textBox = box;
     if (look.border) {
         drawSunkenFrame(painter, box);
-        textBox.adjust(2, 2, -2, -2);
+        textBox.adjust(borderWidth, borderWidth, -borderWidth, -borderWidth);
     }
     painter.save();
     // The text stays in its box, clipped once: every clip costs Qt a table
@@ -374,9 +398,26 @@ void FormCanvas::paintLabel(
     painter.setPen(
         look.foreColor ? toQColor(*look.foreColor) : palette().color(QPalette::ButtonText));
     // Drawn as plain text: a name like "<b>x</b>" shows exactly so.
-    painter.drawText(textBox, toQt(look.align) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+    QRectF writeIn(textBox);
+    writeIn.setTop(textTop(label, textBox));
+    painter.drawText(writeIn, toQt(look.align) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
         label.text());
     painter.restore();
+}
+
+// Where a label's first line of text begins: at the top of its box, or
+// where its letters stand on the line of the bordered label beside it.
+// Both lines are found in logical pixels from the fonts' own ascents,
+// which the text's layout adds to its top: the same line then falls on
+// the same row of device pixels at every ratio.
+qreal FormCanvas::textTop(const ui::Label &label, const QRect &textBox) const
+{
+    const ui::Label *bordered = m_lineOf.value(&label);
+    if (!bordered)
+        return textBox.top();
+    const qreal line
+        = toPixels(ui::absoluteBox(*bordered)).top() + borderWidth + textOf(*bordered).ascent;
+    return line - textOf(label).ascent;
 }
 
 // Pictures are drawn on whole device pixels, counted from the device pixel

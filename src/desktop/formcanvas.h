@@ -80,6 +80,7 @@ private:
         bool operator==(const Look &) const = default;
     };
     static Look lookOf(const ui::Element &element);
+    void findSharedLines(const ui::Window &window);
 
     // A label's font, and the size of its text in that font, made when
     // they change rather than at every paint or layout.
@@ -87,11 +88,13 @@ private:
         ui::FontSpec spec;
         QFont font;
         int height = 0;
+        qreal ascent = 0;
         QString text;
         QSize pixels; // invalid until measured
         QHash<QString, int> widths; // of the texts it has had
     };
     LabelText &textOf(const ui::Label &label) const;
+    qreal textTop(const ui::Label &label, const QRect &textBox) const;
 
     void repaintChanged();
     std::optional<QRect> swappedPart(
@@ -117,6 +120,9 @@ private:
     // screen once the handler that changed them has run.
     std::vector<const ui::Element *> m_changed;
     mutable QHash<const ui::Label *, LabelText> m_texts;
+    // The labels that write on the line of a bordered label beside them,
+    // as a level's readout and unit on their caption's.
+    QHash<const ui::Label *, const ui::Label *> m_lineOf;
     // The renderings of the pictures on screen, by name, so that the
     // picture store keeps them however long the window rests; a picture
     // that goes out of view is let go.

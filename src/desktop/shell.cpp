@@ -5,10 +5,71 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zb::desktop {
+
+namespace {
+
+// Qt breaks a message longer than about half the screen's width at that
+// width, word by word, so that the last words of a text a little longer
+// stand on a line of their own. Its text takes instead as few lines as the
+// widest box Qt allows can hold, each as full as the others: a short
+// message on one line.
+void fitInFewestLines(QMessageBox &box, const QString &text)
+{
+    QLabel *label = nullptr;
+    for (QLabel *candidate : box.findChildren<QLabel *>()) {
+        if (candidate->text() == text)
+            label = candidate;
+    }
+    const QScreen *screen = box.screen();
+    if (!label || !screen || !box.layout())
+        return;
+    // The widths Qt allows a message box on this screen: beyond the widest
+    // it would break the words themselves, below the narrowest it would
+    // not break the text at all.
+    const int screenWidth = screen->availableGeometry().width();
+    const int widest = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int narrowest = std::min(screenWidth / 2, 500);
+    // What the box puts around the text, and the label around its lines.
+    const bool wrapped = label->wordWrap();
+    label->setWordWrap(false);
+    const QFontMetrics metrics(label->font());
+    const QSize oneLine = label->minimumSizeHint();
+    const int around = box.layout()->totalMinimumSize().width() - oneLine.width();
+    const int margins = oneLine.width() - metrics.boundingRect(QRect(), 0, text).width();
+    label->setWordWrap(wrapped);
+    const auto lines = [&](int width) {
+        const QRect used
+            = metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, text);
+        return std::lround(double(used.height()) / metrics.lineSpacing());
+    };
+    const int room = widest - around - margins;
+    if (room <= 0)
+        return;
+    const long fewest = lines(room);
+    int width = room;
+    for (int low = 1, high = room; low <= high;) {
+        const int middle = low + (high - low) / 2;
+        if (lines(middle) <= fewest) {
+            width = middle;
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (around + margins + width > narrowest)
+        label->setMinimumWidth(margins + width);
+}
+
+} // namespace
 
 Shell::Shell()
     : m_driver([this](const std::function<void()> &handler) { enter(handler); })
@@ -151,6 +212,7 @@ std::unique_ptr<QMessageBox> Shell::messageBox(const ui::Message &message)
     // icons the platform's theme likes to put on them.
     for (QAbstractButton *button : box->buttons())
         button->setIcon(QIcon());
+    fitInFewestLines(*box, message.text);
     return box;
 }
 

@@ -532,8 +532,8 @@ private slots:
 
     // A mouse player's window shows no trace of the keyboard focus: in
     // each state it looks exactly as with the focus taken away, help line
-    // included. Once a key is pressed, the focused icon gets its frame and
-    // writes its help.
+    // included. Once a key is pressed, the focused icon gets its frame,
+    // inside its own box, and writes its help.
     void theMousePlayerSeesNothingOfTheFocus_data()
     {
         QTest::addColumn<QString>("state");
@@ -571,24 +571,23 @@ private slots:
         const QImage framed = shot(canvas);
         const QImage plain = withFocus.copy(canvas.geometry());
         const QRect bottle = desktop::toPixels(form.imgFlasche.box());
-        const QRect frameArea = bottle.adjusted(-3, -3, 3, 3);
         const QRect helpLine = desktop::toPixels(form.lblHilfe.box());
-        int aroundBottle = 0;
+        int onBottle = 0;
         int inHelpLine = 0;
         int elsewhere = 0;
         for (int y = 0; y < framed.height(); ++y) {
             for (int x = 0; x < framed.width(); ++x) {
                 if (framed.pixel(x, y) == plain.pixel(x, y))
                     continue;
-                if (frameArea.contains(x, y))
-                    aroundBottle += bottle.contains(x, y) ? 0 : 1;
+                if (bottle.contains(x, y))
+                    ++onBottle;
                 else if (helpLine.contains(x, y))
                     ++inHelpLine;
                 else
                     ++elsewhere;
             }
         }
-        QVERIFY(aroundBottle > 0);
+        QVERIFY(onBottle > 0);
         QVERIFY(inHelpLine > 0);
         QCOMPARE(elsewhere, 0);
     }

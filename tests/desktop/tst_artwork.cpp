@@ -15,6 +15,7 @@
 #include "ui/form2.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -279,6 +281,37 @@ private slots:
                            .arg(haze.where.y())));
     }
 
+    // The smoke's two frames take each other's place every second and a
+    // half for as long as the game runs, and the screen repaints the
+    // rectangle where they differ: only the crest of the haze drifts, in a
+    // fifth of the picture at most.
+    void theSmokesTwoFramesDifferInASmallPart_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : ratios)
+            QTest::addRow("%gx", ratio) << ratio;
+    }
+    void theSmokesTwoFramesDifferInASmallPart()
+    {
+        QFETCH(qreal, ratio);
+        const Art smoke = artNamed("imgRauch1");
+        const QImage one = rendered("imgRauch1", smoke.box, ratio);
+        const QImage two = rendered("imgRauch2", artNamed("imgRauch2").box, ratio);
+        QCOMPARE(one.size(), two.size());
+        QRect differ;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                if (one.pixel(x, y) != two.pixel(x, y))
+                    differ |= QRect(x, y, 1, 1);
+        QVERIFY2(!differ.isEmpty(), "the smoke stands still");
+        QVERIFY2(qint64(differ.width()) * differ.height() * 5 <= qint64(one.width()) * one.height(),
+            qPrintable(QString("%1 x %2 of %3 x %4 differ")
+                           .arg(differ.width())
+                           .arg(differ.height())
+                           .arg(one.width())
+                           .arg(one.height())));
+    }
+
     // On the screen, too: a pose shown in the main window changes nothing
     // outside its patch, and nothing along its border beyond antialiasing,
     // wherever the canvas begins on the device.
@@ -430,6 +463,43 @@ private slots:
         QVERIFY(!box->buttons().isEmpty());
         for (const QAbstractButton *button : box->buttons())
             QVERIFY(button->icon().isNull());
+    }
+
+    // A message box breaks its text into as few lines as the screen leaves
+    // room for, none of them short: the hidden message stands on one line,
+    // a text three times as long on lines that fewer could not hold even
+    // across the whole screen, its last one at least half full; and the
+    // box stays on the screen.
+    void aMessageTakesAsFewLinesAsItsTextNeeds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("the hidden message") << ui::Form2::hiddenMessage << 1;
+        const QString longer = QStringList(3, ui::Form2::hiddenMessage).join(' ');
+        QTest::newRow("three times as long") << longer << 0;
+    }
+    void aMessageTakesAsFewLinesAsItsTextNeeds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        const auto box = desktop::Shell::messageBox({ "Zechbold", text, ui::Message::Icon::None });
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QLabel *label = nullptr;
+        for (const QLabel *candidate : box->findChildren<QLabel *>())
+            if (candidate->text() == text)
+                label = candidate;
+        QVERIFY(label);
+        const QFontMetrics metrics(label->font());
+        const int shown = label->height() / metrics.lineSpacing();
+        const int length = metrics.horizontalAdvance(text);
+        const int screen = box->screen()->availableGeometry().width();
+        QVERIFY2(box->width() <= screen, qPrintable(QString::number(box->width())));
+        if (lines > 0)
+            QCOMPARE(shown, lines);
+        QVERIFY((shown - 1) * (screen - (box->width() - label->width())) < length);
+        QVERIFY((shown - 1) * label->width() + label->width() / 2 <= length);
+        box->close();
     }
 
     // The date and the time of birth stand in the locale's own forms, whole:

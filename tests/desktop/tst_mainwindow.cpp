@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include <array>
 #include <functional>
 
 #ifdef __GLIBC__
@@ -77,6 +78,40 @@ QString howTheyDiffer(const QImage &a, const QImage &b)
         .arg(differ.size())
         .arg(differ.value(0).x())
         .arg(differ.value(0).y());
+}
+
+// The device pixels of a logical box at a ratio.
+QRect deviceBox(const QRect &box, qreal ratio)
+{
+    return QRectF(box.x() * ratio, box.y() * ratio, box.width() * ratio, box.height() * ratio)
+        .toAlignedRect();
+}
+
+// The lowest device row of a text's letters in `box`: a pixel is the
+// text's where it lies nearer the text's colour than what shows without
+// the text. Only the columns of the first `columns` logical pixels from
+// the text's left end count where that is given, so that the stem of a
+// capital and not the tail of a "g" is what stands on the line.
+int lowestInkRow(const QImage &shown, const QImage &without, const QRect &box, QRgb colour,
+    int columns = 0, qreal ratio = 1)
+{
+    const QRect inside = box & shown.rect();
+    const auto ink = [&](int x, int y) {
+        return channelDistance(shown.pixel(x, y), colour)
+            < channelDistance(without.pixel(x, y), colour) / 2;
+    };
+    int left = inside.right() + 1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (ink(x, y))
+                left = std::min(left, x);
+    const int right = columns > 0 ? left + int(columns * ratio) : inside.right();
+    int lowest = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = left; x <= std::min(right, inside.right()); ++x)
+            if (ink(x, y))
+                lowest = y;
+    return lowest;
 }
 
 // Collects the areas of the paint events a widget gets.
@@ -449,6 +484,98 @@ private slots:
             = howTheyDiffer(shot(canvas, canvas.rect(), backdrop(canvas, ratio, Qt::green)), whole);
         QVERIFY2(
             twoBackdrops.isEmpty(), qPrintable("whole paints on two backdrops: " + twoBackdrops));
+    }
+
+    // A level's readout and unit stand on the line of its caption, whose
+    // text the tile's border sets two pixels in and whose unit is in a
+    // larger font, at every ratio a desktop offers: the bottom of the
+    // caption's capital, of the digits and of the unit sign on one row of
+    // device pixels.
+    void theLevelsStandOnTheLineOfTheirCaptions_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+            QTest::addRow("%g", ratio) << ratio;
+    }
+    void theLevelsStandOnTheLineOfTheirCaptions()
+    {
+        QFETCH(qreal, ratio);
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        const QImage blank = backdrop(canvas, ratio, Qt::magenta);
+        const QImage shown = shot(canvas, canvas.rect(), blank);
+        const auto lowest = [&](ui::Label &label, int columns) {
+            label.hide();
+            const QImage without = shot(canvas, canvas.rect(), blank);
+            label.show();
+            const QRgb colour = label.look().foreColor
+                ? QRgb(*label.look().foreColor)
+                : canvas.palette().color(QPalette::ButtonText).rgb();
+            // Inside a border, which at a fractional ratio reaches a little
+            // further: its dark lines are not the text's.
+            const int border = label.look().border ? 3 : 0;
+            const QRect inside = pixelBox(label).adjusted(border, border, -border, -border);
+            return lowestInkRow(shown, without, deviceBox(inside, ratio), colour, columns, ratio);
+        };
+        const std::vector<std::array<ui::Label *, 3>> rows
+            = { { &form.lblPromille, &form.lblPromilleSatz, &form.Label1 },
+                  { &form.lblNikotin, &form.lblNikotinSatz, &form.Label5 },
+                  { &form.lblHunger, &form.lblHungerSatz, &form.Label6 } };
+        for (const auto &[caption, readout, unit] : rows) {
+            const int line = lowest(*caption, 3);
+            QVERIFY(line >= 0);
+            QCOMPARE(lowest(*readout, 0), line);
+            QCOMPARE(lowest(*unit, 0), line);
+        }
+    }
+
+    // The keyboard's focus frame runs along the rim of the icon's key,
+    // rounded as the key is: it changes the middle of every side of the
+    // rim, nothing in the corners the rounding leaves to the grey field,
+    // and nothing outside the icon, where its neighbours stand.
+    void theFocusFrameFollowsTheKeysRoundedRim_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<qreal>("ratio");
+        for (const char *icon : { "imgFlasche", "imgZigarette", "imgKotzen" })
+            for (qreal ratio : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+                QTest::addRow("%s@%g", icon, ratio) << QString(icon) << ratio;
+    }
+    void theFocusFrameFollowsTheKeysRoundedRim()
+    {
+        QFETCH(QString, icon);
+        QFETCH(qreal, ratio);
+        RunningGame running;
+        ui::Form1 &form = running.form();
+        desktop::FormCanvas &canvas = running.frame().canvas();
+        QVERIFY(QTest::qWaitForWindowActive(&running.frame()));
+        canvas.setFocus();
+        QTest::keyClick(&canvas, Qt::Key_Shift); // the keyboard is in use
+        while (canvas.focus().current() != form.find(icon))
+            QTest::keyClick(&canvas, Qt::Key_Down);
+        const QImage blank = backdrop(canvas, ratio, Qt::magenta);
+        const QImage framed = shot(canvas, canvas.rect(), blank);
+        canvas.clearFocus();
+        const QImage plain = shot(canvas, canvas.rect(), blank);
+
+        const QRect box = pixelBox(*form.find(icon));
+        const QList<QPoint> changed = differences(framed, plain, framed.rect());
+        const QRect device = deviceBox(box, ratio);
+        for (QPoint at : changed)
+            QVERIFY2(device.contains(at), qPrintable(QString("at %1,%2").arg(at.x()).arg(at.y())));
+        // Logical pixels on the rim in the middle of each side, and in
+        // each corner outside the rounding.
+        const auto changes = [&](qreal x, qreal y) {
+            const QPoint at(int(std::floor((box.x() + x + 0.5) * ratio)),
+                int(std::floor((box.y() + y + 0.5) * ratio)));
+            return changed.contains(at);
+        };
+        const int w = box.width(), h = box.height();
+        QVERIFY(changes(w / 2, 2) && changes(w / 2, h - 4));
+        QVERIFY(changes(2, h / 2) && changes(w - 4, h / 2));
+        QVERIFY(!changes(2, 2) && !changes(w - 4, 2));
+        QVERIFY(!changes(2, h - 4) && !changes(w - 4, h - 4));
     }
 
     // A label that sizes itself to its text is as wide as the text it has

@@ -51,10 +51,22 @@ CEILING = "#bdbdb8"
 VOMIT = "#8fbf2f"
 VOMIT_DARK = "#5f8a1a"
 VOMIT_LIGHT = "#c3e06a"
-SMOKE = "#e9e9e6"         # fresh smoke, just blown out
-SMOKE_OLD = "#d3d5da"     # smoke that has hung in the room a while
-SMOKE_BLUE = "#c8d0df"    # the bluish haze on top of it
-SMOKE_EDGE = "#9c9ea4"    # the soft outline of every puff
+SMOKE = "#f4f4f1"         # fresh smoke, just blown out
+SMOKE_EDGE = "#8a8d94"    # the faint shadow along a thin trail of it
+# Soft smoke is laid in layers of a few kinds, each a colour and how dense
+# it is in its middle. The density is part of the kind rather than an
+# opacity of each layer: Qt keeps a colour table of 12 KiB for every
+# gradient and opacity it has drawn, for as long as the game runs.
+SMOKE_LAYERS = {
+    "veil": ("#d5d9e0", 0.3),     # smoke that has hung in the room a while, thinly
+    "body": ("#d5d9e0", 0.8),     # and where it is dense
+    "deep": ("#a9b2c4", 0.5),     # the bluish depth of the haze
+    "light": ("#eef0f3", 0.5),    # thin bright layers in it
+    "lit": ("#f3ead0", 0.72),     # where the lamp shines into it
+    "fresh": (SMOKE, 0.85),       # just blown out
+    "puff": ("#d5d9e0", 0.7),     # blown out a moment ago
+}
+FRAME = "#231c18"        # his spectacles' dark horn rims
 BEER = "#e3a22e"
 BEER_DARK = "#94600f"
 FONT = "Liberation Sans"  # the game's one font, in the pictures as in the windows
@@ -164,6 +176,14 @@ def gradients():
            id="violet", x1="0", y1="0", x2="0", y2="1"),
         el("linearGradient", stops(("0", "#b4b4b0", 1), ("1", "#8e8e8a", 1)),
            id="greyground", x1="0", y1="0", x2="0", y2="1"),
+        el("linearGradient", stops(("0", "#f6e7b4", 1), ("0.5", "#ead38c", 1), ("1", "#d2b466", 1)),
+           id="brass", x1="0", y1="0", x2="0", y2="1"),
+    ] + [
+        # soft smoke: dense in the middle, nothing at the rim
+        el("radialGradient", stops(("0", colour, a), ("0.45", colour, n(a * 0.7)),
+                                   ("0.75", colour, n(a * 0.3)), ("1", colour, 0)),
+           id=f"smoke-{name}", cx="0.5", cy="0.5", r="0.5")
+        for name, (colour, a) in SMOKE_LAYERS.items()
     ]))
 
 
@@ -512,6 +532,22 @@ def eye(cx, cy, mode, sick=False):
     return out
 
 
+def glasses(y=-20, x=21, rx=13, ry=11, ear_y=-9):
+    """His spectacles in head coordinates: two round horn rims over the
+    eyes, the bridge over the top of the nose and the temples back to the
+    ears. He never takes them off, not even to sleep."""
+    out = []
+    for sx in (-1, 1):
+        cx = sx * x
+        out.append(ellipse(cx, y, rx, ry, "#e6f2ff", opacity=0.2))
+        out.append(path(f"M{n(cx - rx * 0.62)},{n(y - ry * 0.25)} Q{n(cx - rx * 0.45)},{n(y - ry * 0.7)} "
+                        f"{n(cx - rx * 0.05)},{n(y - ry * 0.78)}", stroke="#ffffff", sw=1.5, opacity=0.75))
+        out.append(ellipse(cx, y, rx, ry, "none", FRAME, 2.4))
+        out.append(path(f"M{n(sx * (x + rx - 0.5))},{n(y - 2)} L{n(sx * 39.5)},{n(ear_y)}", stroke=FRAME, sw=2.2))
+    out.append(path(f"M{n(-(x - rx))},{n(y - 1.5)} Q0,{n(y - 6.5)} {n(x - rx)},{n(y - 1.5)}", stroke=FRAME, sw=2.4))
+    return out
+
+
 def head(mode="idle", skin=SKIN, shade=SKIN_SHADE, eyes="open", sick=False, cheeks=False):
     """The pet's head in local coordinates, centre at 0,0 (face about 82 x 88).
 
@@ -566,6 +602,9 @@ def head(mode="idle", skin=SKIN, shade=SKIN_SHADE, eyes="open", sick=False, chee
     else:
         out.append(path("M-31,-31 Q-20,-35 -9,-31", stroke=HAIR_DARK, sw=3.2))
         out.append(path("M9,-32 Q20,-36 31,-30", stroke=HAIR_DARK, sw=3.2))
+    # the spectacles sit in front of his fringe: behind their lenses only
+    # his face shows
+    out += [ellipse(ex, -20, 12.5, 10.5, skin) for ex in (-21, 21)]
     # eyes
     for ex in (-20, 20):
         out += eye(ex, -20, eyes, sick)
@@ -576,6 +615,7 @@ def head(mode="idle", skin=SKIN, shade=SKIN_SHADE, eyes="open", sick=False, chee
     out.append(ellipse(-5, -11, 3.5, 2.4, "#ffd0c8", opacity=0.85))
     out.append(ellipse(-6, 1.5, 2.2, 1.4, "#7a1010"))
     out.append(ellipse(4, 1.5, 2.2, 1.4, "#7a1010"))
+    out += glasses()
     if sick:
         out.append(path("M34,-30 Q37,-24 34,-21 Q31,-24 34,-30 Z", "#bfe4ff", "#4a7a9a", 1))
     return out
@@ -667,6 +707,8 @@ def bowed_head(rot, bubble=False):
     out.append(ellipse(-5, 11, 3.5, 2.4, "#ffd0c8", opacity=0.85))
     out.append(ellipse(-6, 23, 2.2, 1.3, "#7a1010"))
     out.append(ellipse(4, 23, 2.2, 1.3, "#7a1010"))
+    # the spectacles have slid down a little towards the nose
+    out += glasses(y=6, x=20, rx=12.5, ry=10, ear_y=-6)
     return out
 
 
@@ -689,22 +731,70 @@ def head_at(cx, cy, rot=0, s=1.0, **kw):
 # in front of it (arms, hands, bottle, cigarette), plus an overlay on top.
 
 
-def cloud(puffs, fill, sw=1.2, curls=()):
-    """Smoke as the cartoon draws it: round puffs with a soft grey outline.
+def puff(cx, cy, rx, ry, layer):
+    """A soft patch of smoke of one of the SMOKE_LAYERS, dense in the
+    middle and fading to nothing at its rim, so that puffs laid over each
+    other melt into one."""
+    return ellipse(cx, cy, rx, ry, f"url(#smoke-{layer})")
 
-    Every puff is outlined first and filled afterwards, so that only the
-    outline of the whole cloud remains; curls add a little life inside. A
-    puff may bring a fill of its own as a fourth value."""
-    out = [circle(p[0], p[1], p[2], "none", SMOKE_EDGE, 2 * sw) for p in puffs]
-    out += [circle(p[0], p[1], p[2], p[3] if len(p) > 3 else fill) for p in puffs]
-    out += [path(d, stroke="#ffffff", sw=1.1, opacity=0.7) for d in curls]
+
+def curve_points(points, steps=10):
+    """Points along the Catmull-Rom curve through the points."""
+    p = [points[0]] + list(points) + [points[-1]]
+    out = [points[0]]
+    for i in range(1, len(p) - 2):
+        p0, p1, p2, p3 = p[i - 1], p[i], p[i + 1], p[i + 2]
+        for k in range(1, steps + 1):
+            t = k / steps
+            out.append(tuple(0.5 * (2 * p1[a] + (-p0[a] + p2[a]) * t
+                                    + (2 * p0[a] - 5 * p1[a] + 4 * p2[a] - p3[a]) * t * t
+                                    + (-p0[a] + 3 * p1[a] - 3 * p2[a] + p3[a]) * t ** 3)
+                             for a in (0, 1)))
     return out
 
 
-def ribbon(points, fill, width):
-    """A trail of smoke with the same soft outline as a cloud."""
-    d = smooth_path(points)
-    return [path(d, stroke=SMOKE_EDGE, sw=width + 2.4), path(d, stroke=fill, sw=width)]
+def tapered(points, w0, w1, start=0.0, end=1.0, pointed=True):
+    """The outline of a band along a curve through the points, from w0 wide
+    at its start to w1 at its end, drawn from the fraction start of its
+    length to the fraction end; a pointed band narrows to a point at both
+    ends of the part drawn."""
+    c = curve_points(points)
+    lengths = [0.0]
+    for (xa, ya), (xb, yb) in zip(c, c[1:]):
+        lengths.append(lengths[-1] + math.hypot(xb - xa, yb - ya))
+    total = lengths[-1]
+    left, right = [], []
+    for i, (x, y) in enumerate(c):
+        t = lengths[i] / total
+        if t < start or t > end:
+            continue
+        xa, ya = c[max(i - 1, 0)]
+        xb, yb = c[min(i + 1, len(c) - 1)]
+        d = math.hypot(xb - xa, yb - ya) or 1
+        nx, ny = -(yb - ya) / d, (xb - xa) / d
+        w = (w0 + (w1 - w0) * t) / 2
+        if pointed:
+            u = (t - start) / (end - start)
+            w *= min(1, 4 * u, 4 * (1 - u)) ** 0.5
+        left.append((x + nx * w, y + ny * w))
+        right.append((x - nx * w, y - ny * w))
+    return left + right[::-1]
+
+
+def trail(points, pieces, w0, w1, a0, a1):
+    """A thin stream of smoke along a curve through the points, from its
+    source outwards: it tapers from w0 to w1 wide and fades from opacity a0
+    to a1, and only the pieces given as (from, to) fractions of its length
+    are drawn, so that it breaks up where they leave gaps."""
+    out = []
+    for start, end in pieces:
+        outline = tapered(points, w0, w1, start, end)
+        if len(outline) < 4:
+            continue
+        a = a0 + (a1 - a0) * (start + end) / 2
+        out.append(poly(outline, "none", SMOKE_EDGE, 0.9, opacity=0.45 * a))
+        out.append(poly(outline, SMOKE, sw=0, opacity=a))
+    return out
 
 
 def wisp(x, y):
@@ -728,16 +818,20 @@ def pose_idle():
 
 
 def pose_blow(puffed):
-    trail = [(260, 210), (250, 209), (239, 207), (229, 203), (221, 195), (218, 186),
-             (221, 177), (218, 168), (214, 161)]
+    # From his pursed lips the smoke runs left over the cheek and out past
+    # the face, then rises on the far side of it, clear of his spectacles,
+    # tapers and breaks up. Blown out harder, it spreads there into a soft
+    # cloud.
+    path_of_smoke = [(263, 210), (254, 213), (245, 214), (237, 212), (230, 207), (225, 199),
+                     (224, 190), (220, 181), (222, 172), (218, 165), (220, 159)]
     if not puffed:
-        smoke = ribbon(trail, SMOKE, 2.6)
+        smoke = trail(path_of_smoke, [(0, 0.5), (0.55, 0.76), (0.81, 0.93)], 3.6, 0.8, 0.95, 0.5)
     else:
-        smoke = ribbon(trail[:5], SMOKE, 3.4)
-        smoke += cloud([(225, 199, 9), (221, 185, 9), (231, 177, 12), (225, 167, 8),
-                        (243, 169, 10), (239, 187, 8), (254, 166, 6.5), (218, 174, 5)], SMOKE,
-                       curls=["M223,179 Q230,172 238,176", "M229,191 Q235,187 241,190",
-                              "M241,167 Q247,162 253,165"])
+        smoke = [puff(223, 184, 12, 17, "puff"), puff(224, 170, 11, 11, "fresh"),
+                 puff(227, 197, 9, 7, "fresh"), puff(216, 180, 6, 10, "fresh"),
+                 puff(221, 162, 9, 6, "light"), puff(226, 182, 6, 6, "fresh")]
+        smoke += trail(path_of_smoke[:6], [(0, 0.95)], 4.2, 3, 0.95, 0.8)
+        smoke += trail([(214, 170), (211, 164), (214, 159)], [(0, 1)], 1.6, 0.6, 0.6, 0.4)
     return upright_head(mode="blow"), bottle_arm_idle() + cig_arm_idle(), smoke
 
 
@@ -839,44 +933,52 @@ def pose_sleep(two):
 
 # ---------------------------------------------------------------- smoke haze
 
-HAZE_BOX = (204, 101, 327, 143)   # the haze with its outline; the sleeping pictures start at y 147
+def haze(frame):
+    """Old smoke hanging under the lamp: soft layers laid over each other,
+    a bluish bank with thin bright strata, lit where it reaches into the
+    lamp's light. From one frame to the next only its crest under the lamp
+    drifts on a little; the rest hangs still, so that the two frames read
+    as one mass, and the screen changes only where the crest moves.
 
-
-def haze(seed):
-    """Old smoke hanging under the lamp: a long bank of puffs, drifting a
-    little from one frame to the next."""
-    rnd = random.Random(seed)
-    x0, y0, x1, y1 = HAZE_BOX
-    puffs = []
-    x = x0 + 10
-    while x < x1 - 10:
-        # the bank rises towards the lamp on the right
-        t = (x - x0) / (x1 - x0)
-        r = rnd.uniform(6.5, 9.5) + 2.5 * math.sin(math.pi * t)
-        cy = 131 - 8 * t + rnd.uniform(-2.5, 2.5)
-        cy = min(max(cy, y0 + r + 1.5), y1 - r - 1.5)
-        puffs.append((x, cy, r))
-        # a second row of smaller puffs on top of the bank
-        if rnd.random() < 0.7:
-            r2 = rnd.uniform(4.5, 7)
-            cy2 = max(cy - r - r2 * 0.2, y0 + r2 + 1.5)
-            puffs.append((x + rnd.uniform(-3, 3), cy2, r2, SMOKE_BLUE))
-        x += rnd.uniform(9, 13)
-    puffs = [(min(max(p[0], x0 + p[2] + 1.5), x1 - p[2] - 1.5),) + p[1:] for p in puffs]
-    curls = []
-    for cx, cy, r, *_ in puffs[1::3]:
-        curls.append(f"M{n(cx - r * 0.6)},{n(cy - r * 0.1)} Q{n(cx - r * 0.1)},{n(cy - r * 0.7)} "
-                     f"{n(cx + r * 0.5)},{n(cy - r * 0.3)}")
-    return g(*cloud(puffs, SMOKE_OLD, sw=1.1, curls=curls), id="haze")
+    It fades out well inside its patch (pixels 199 to 332 across, 96 to
+    154 down) and ends above y 146, where the sleeping and burping
+    pictures lie over it."""
+    # the bank, from its bluish underside up to its bright top, rising
+    # towards the lamp on the right, with billows along its crest
+    body = [(221, 132, 15, 8), (237, 129, 18, 11), (254, 127, 20, 12), (271, 125, 19, 12),
+            (287, 122, 17, 11)]
+    billows = [(214, 129, 7, 5), (229, 122, 10, 7), (245, 118, 11, 8), (261, 117, 9, 7),
+               (275, 114, 11, 8)]
+    # a faint veil around it all, so that it has no edge anywhere
+    layers = [puff(265, 125, 58, 19, "veil")]
+    layers += [puff(262, 137, 58, 7, "deep"), puff(212, 136, 11, 5, "deep")]
+    layers += [puff(x, y + 3, rx + 2, ry * 0.8, "deep") for x, y, rx, ry in body]
+    layers += [puff(x, y, rx, ry, "body") for x, y, rx, ry in body + billows]
+    # light from above on its crest, in a few broad patches
+    layers += [puff(238, 121, 22, 5, "light"), puff(268, 116, 16, 5, "light"),
+               puff(252, 125, 10, 3, "light")]
+    # a few thin strata drifting through it, and a wisp trailing off to the left
+    layers += [puff(252, 131, 30, 1.8, "light"), puff(278, 128, 20, 1.5, "light"),
+               puff(206, 133, 7, 2.2, "veil"), puff(207, 133, 5, 1.6, "veil")]
+    # where it reaches into the lamp's light
+    layers.append(puff(302, 118, 17, 10, "lit"))
+    dx, dy = (0, 0) if frame == 1 else (6, -2)
+    crest = [
+        puff(291 + dx * 0.5, 112 + dy * 0.5, 11, 8, "body"),
+        puff(303 + dx, 108 + dy, 10, 6, "lit"),
+        puff(314 + dx * 1.2, 111 + dy, 6, 3.5, "light"),
+        puff(298 + dx * 0.7, 104 + dy, 6, 4, "light"),
+    ]
+    return g(*layers, *crest, id="haze")
 
 
 # ---------------------------------------------------------------- scene
 
-def scene(pose, smoke_seed=None):
+def scene(pose, smoke_frame=None):
     behind, front, overlay = pose
     parts = [room_back(), lamp_glow()]
-    if smoke_seed is not None:
-        parts.append(haze(smoke_seed))
+    if smoke_frame is not None:
+        parts.append(haze(smoke_frame))
     parts += [lamp(), body_back(), behind, table(), g(*front, id="front"), g(*overlay, id="overlay")]
     # signature in the scene's bottom-right corner
     parts.append(el("text", "Brezelwerk-Software", x="434", y="372", font_family=FONT,
@@ -886,14 +988,14 @@ def scene(pose, smoke_seed=None):
 
 
 PATCHES = {
-    # name: (pose, smoke seed); the box is the element's
+    # name: (pose, frame of the haze); the box is the element's
     "imgSchlafen1": (lambda: pose_sleep(False), None),
     "imgSchlafen2": (lambda: pose_sleep(True), None),
     "imgRuelps": (pose_burp, None),
     "imgPusten1": (lambda: pose_blow(False), None),
     "imgPusten2": (lambda: pose_blow(True), None),
-    "imgRauch1": (pose_idle, 11),
-    "imgRauch2": (pose_idle, 23),
+    "imgRauch1": (pose_idle, 1),
+    "imgRauch2": (pose_idle, 2),
     "imgZiehen": (pose_smoke, None),
     "imgSaufen": (pose_drink, None),
 }
@@ -975,36 +1077,142 @@ def drops(seed, count, box, rmin, rmax):
     return out
 
 
-# The death message stands on the death picture over pixels 41 to 330
-# across and 273 to 290 down, and the restart button below it from y 297.
-MESSAGE_STRIP = (41, 273, 330, 290)
-
-
-def plaque():
-    """A plain brass plate under the portrait, for the death message: its
-    middle, where the message runs, has nothing on it."""
-    x0, y0, x1, y1 = MESSAGE_STRIP
-    left, top, right, bottom = x0 - 12, y0 - 9, x1 + 12, y1 + 5
-    out = [rect(left + 2, top + 3, right - left, bottom - top, "#1d1846", opacity=0.45, rx=4),
-           rect(left, top, right - left, bottom - top, "#efe3bf", INK, 1.6, rx=4),
-           rect(left + 3.5, top + 3.5, right - left - 7, bottom - top - 7, "none", "#b89b5e", 1, rx=2)]
-    for x in (left + 6.5, right - 6.5):
-        y = (top + bottom) / 2
-        out += [circle(x, y, 2.3, "#c9ad6a", "#6b5226", 0.8),
-                line(x - 1.4, y + 1.4, x + 1.4, y - 1.4, "#6b5226", 0.8)]
+def gush(points, w0, w1, sw, chunks, seed):
+    """Vomit pouring from his mouth along a curve through the points:
+    widening from w0 to w1 as it falls, its edges lumpy, a lighter streak
+    down its lit side and a shadow down the other, and chunks in it at the
+    given places (x, y, radius)."""
+    c = curve_points(points, 5)
+    rnd = random.Random(seed)
+    left, right = [], []
+    for i, (x, y) in enumerate(c):
+        xa, ya = c[max(i - 1, 0)]
+        xb, yb = c[min(i + 1, len(c) - 1)]
+        d = math.hypot(xb - xa, yb - ya) or 1
+        nx, ny = -(yb - ya) / d, (xb - xa) / d
+        t = i / (len(c) - 1)
+        half = (w0 + (w1 - w0) * t * t) / 2
+        wl, wr = half * rnd.uniform(0.75, 1.25), half * rnd.uniform(0.75, 1.25)
+        left.append((x + nx * wl, y + ny * wl))
+        right.append((x - nx * wr, y - ny * wr))
+    third = len(c) // 3
+    out = [path(smooth_path(left + right[::-1], closed=True), VOMIT, VOMIT_DARK, sw),
+           path(smooth_path(right[third:] + [c[-1]]), stroke=VOMIT_DARK, sw=sw * 1.4, opacity=0.55),
+           path(smooth_path([((a[0] + p[0]) / 2, (a[1] + p[1]) / 2)
+                             for a, p in zip(left[1:len(c) * 2 // 3], c[1:len(c) * 2 // 3])]),
+                stroke=VOMIT_LIGHT, sw=sw * 1.1)]
+    colours = ["#d8b24a", "#a8792c", "#e6d27a"]
+    out += [circle(x, y, r, colours[k % 3]) for k, (x, y, r) in enumerate(chunks)]
     return out
+
+
+# The death message stands on the death picture over pixels 41 to 330
+# across and 273 to 290 down, and the restart button below it over 97 to
+# 250 across and 297 to 322 down: the places of their elements.
+MESSAGE_STRIP = (41, 273, 330, 290)
+BUTTON_BOX = (97, 297, 250, 322)
+
+
+def bevelled(outline, inset, light, dark, face):
+    """A flat shape with bevelled edges, lit from the top left: the facets
+    between the outline and its inset copy (the same corners moved inwards
+    by the same amount) are light where they face up or left, dark where
+    they face down or right."""
+    out = []
+    for k in range(len(outline)):
+        a, b = outline[k], outline[(k + 1) % len(outline)]
+        ia, ib = inset[k], inset[(k + 1) % len(inset)]
+        # the outward normal of a clockwise outline (y down) is (dy, -dx)
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        facing = dy - dx
+        out.append(poly([a, b, ib, ia], light if facing < 0 else dark, sw=0))
+    out.append(poly(inset, face, sw=0))
+    return out
+
+
+def cross():
+    """The black cross beside him: a lacquered Latin cross with bevelled
+    edges and a shadow on the ground, standing behind his shoulder."""
+    x0, x1, top, bottom = 318, 334, 54, 262      # the upright
+    a0, a1, left, right = 89, 105, 292, 360      # the beam
+
+    def shape(d):
+        return [(x0 + d, top + d), (x1 - d, top + d), (x1 - d, a0 + d), (right - d, a0 + d),
+                (right - d, a1 - d), (x1 - d, a1 - d), (x1 - d, bottom - d), (x0 + d, bottom - d),
+                (x0 + d, a1 - d), (left + d, a1 - d), (left + d, a0 + d), (x0 + d, a0 + d)]
+    out = [poly([(x + 6, y + 7) for x, y in shape(0)], "#1d1846", sw=0, opacity=0.45)]
+    out.append(poly(shape(-0.6), "#000000", sw=0))
+    out += bevelled(shape(0), shape(3.2), "#5b5a6e", "#050507", "#18171e")
+    # a gleam along the upright and the beam
+    out.append(line(x0 + 5.5, top + 7, x0 + 5.5, a0 - 2, "#8e8da6", 1.2, opacity=0.7))
+    out.append(line(x0 + 5.5, a1 + 3, x0 + 5.5, 200, "#8e8da6", 1.2, opacity=0.5))
+    out.append(line(left + 6, a0 + 5.5, x0 - 2, a0 + 5.5, "#8e8da6", 1.2, opacity=0.6))
+    return out
+
+
+def memorial():
+    """The stone ledge in front of him that carries the brass plate with
+    the death message, and under it the niche the restart button is set
+    in, between two grave lights."""
+    x0, y0, x1, y1 = MESSAGE_STRIP
+    bx0, by0, bx1, by1 = BUTTON_BOX
+    # the ledge runs across the whole picture, under the scene's frame
+    top = y0 - 15
+    out = [rect(-4, top - 3, 384, 4, "#1d1846", opacity=0.35),
+           rect(-4, top, 384, 80, "#86839a", INK, 1.6),
+           rect(-4, top + 40, 384, 40, "#77748b"),
+           line(-4, top + 2, 380, top + 2, "#b9b6c8", 1.4),
+           line(-4, top + 5.5, 380, top + 5.5, "#55526a", 1, opacity=0.6)]
+    rnd = random.Random(9)
+    for _ in range(80):
+        x, y = rnd.uniform(2, 372), rnd.uniform(top + 8, 330)
+        out.append(circle(x, y, rnd.uniform(0.5, 1.1), rnd.choice(["#5f5c70", "#a8a5b8", "#4d4a5e"]),
+                          opacity=0.6))
+    # the brass plate, its middle where the message runs left plain
+    left, ptop, right, bottom = x0 - 12, y0 - 8, x1 + 12, y1 + 4
+    out += [rect(left + 1.5, ptop + 2.5, right - left, bottom - ptop, "#1d1846", opacity=0.45, rx=3),
+            rect(left, ptop, right - left, bottom - ptop, "url(#brass)", "#5a4418", 1.4, rx=3),
+            rect(left + 3, ptop + 3, right - left - 6, bottom - ptop - 6, "none", "#fff4cc", 0.8,
+                 rx=2, opacity=0.7)]
+    for x in (left + 6, right - 6):
+        y = (ptop + bottom) / 2
+        out += [circle(x, y, 2.3, "#d9bd72", "#6b5226", 0.8),
+                line(x - 1.4, y + 1.4, x + 1.4, y - 1.4, "#6b5226", 0.8)]
+    # the niche, a little larger than the button, cut into the stone
+    nx0, ny0, nx1, ny1 = bx0 - 4, by0 - 3, bx1 + 4, by1 + 4
+    out += bevelled([(nx0, ny0), (nx1, ny0), (nx1, ny1), (nx0, ny1)],
+                    [(nx0 + 3, ny0 + 3), (nx1 - 3, ny0 + 3), (nx1 - 3, ny1 - 3), (nx0 + 3, ny1 - 3)],
+                    "#3e3b4f", "#c2bfd0", "#2a2738")
+    # a grave light on either side
+    for cx in ((16 + nx0) / 2, (nx1 + 360) / 2):
+        out += grave_light(cx, ny1)
+    return out
+
+
+def grave_light(cx, base):
+    """A red glass grave light with its lid and a small flame."""
+    return [ellipse(cx, base - 1, 12, 2.5, "#1d1846", opacity=0.35),
+            path(f"M{n(cx - 8)},{n(base - 19)} L{n(cx + 8)},{n(base - 19)} L{n(cx + 9)},{n(base - 2)} "
+                 f"Q{n(cx)},{n(base + 1)} {n(cx - 9)},{n(base - 2)} Z", "#c01e1c", INK, 1.4),
+            path(f"M{n(cx + 4)},{n(base - 18)} L{n(cx + 5)},{n(base - 3)}", stroke="#7a0c10", sw=3,
+                 opacity=0.6),
+            ellipse(cx, base - 10, 4.5, 5.5, "#ffd86a", opacity=0.55),
+            path(f"M{n(cx)},{n(base - 16.5)} Q{n(cx + 3)},{n(base - 11)} {n(cx)},{n(base - 8)} "
+                 f"Q{n(cx - 3)},{n(base - 11)} {n(cx)},{n(base - 16.5)} Z", "#fff2b0", "#f0a020", 0.8),
+            rect(cx - 9, base - 23, 18, 4.5, "#c9b06a", INK, 1.2, rx=1),
+            rect(cx - 4, base - 26, 8, 3.5, "#b09450", INK, 1, rx=1),
+            line(cx - 5.5, base - 16, cx - 6, base - 5, "#ff9a8a", 1.2, opacity=0.6)]
 
 
 def img_tot():
     w, h = 376, 330
     cx = 166
-    cross = [rect(318, 64, 16, 150, "#111111", "#000", 1),
-             rect(298, 98, 56, 15, "#111111", "#000", 1),
-             line(321, 68, 321, 208, "#444", 2)]
-    halo = [ellipse(cx, 13, 50, 8, "none", "#f5e27a", 4.5)]
+    halo = [ellipse(cx, 13, 50, 8, "none", "#fff6b0", 8, opacity=0.35),
+            ellipse(cx, 13, 50, 8, "none", "#f5e27a", 4.5)]
     return closeup(w, h, "url(#violet)",
                    dict(mode="dead", eyes="shut", skin=SKIN_DEAD, shade=SKIN_DEAD_SHADE),
-                   extra_after=cross + halo + plaque(), cx=cx, cy=148, s=2.4, shoulders_top=238)
+                   extra_before=cross(), extra_after=halo + memorial(), cx=cx, cy=148, s=2.4,
+                   shoulders_top=238)
 
 
 def img_kotzen(step):
@@ -1023,11 +1231,12 @@ def img_kotzen(step):
     elif step == 3:
         kw["mode"] = "vomit"
         mx, my = cx, 178 + 16 * 3
-        after.append(path(f"M{mx - 26},{my - 6} Q{mx - 40},{my + 40} {mx - 30},{h + 4} "
-                          f"L{mx + 34},{h + 4} Q{mx + 44},{my + 40} {mx + 26},{my - 6} "
-                          f"Q{mx},{my + 12} {mx - 26},{my - 6} Z", VOMIT, VOMIT_DARK, 3))
-        after.append(path(f"M{mx - 10},{my + 20} Q{mx - 16},{my + 50} {mx - 8},{h}",
-                          stroke=VOMIT_LIGHT, sw=5))
+        # it pours from his mouth and spills forward over his shirt
+        rnd = random.Random(23)
+        chunks = [(mx + rnd.uniform(-16, 16) + 0.2 * (y - my), y, rnd.uniform(3, 6))
+                  for y in range(int(my) + 16, h - 8, 12)]
+        after += gush([(mx, my + 2), (mx + 2, my + 30), (mx + 9, my + 62), (mx + 16, h + 10)],
+                      40, 110, 3, chunks, seed=7)
         after.append(splat(cx - 120, h - 40, 24, 8, 5, blobby=True))
         after.append(splat(cx + 130, h - 30, 20, 7, 9, blobby=True))
         after += drops(17, 10, (10, 40, 90, 300), 4, 9)
@@ -1076,15 +1285,27 @@ def button(w, h):
 
 
 def icon_kotzen():
+    """He throws up: the gush leaves his open mouth in an arc, widening as
+    it falls, and lands in a splashing puddle, so that even small it cannot
+    be taken for anything else; the prohibition sign stands beside him."""
     w, h = 56, 49
     out = button(w, h)
-    out.append(head_at(18, 19.6, 0, 0.22, mode="vomit", skin=SKIN_SICK, shade=SKIN_SICK_SHADE,
+    out.append(head_at(17, 18.5, -16, 0.235, mode="vomit", skin=SKIN_SICK, shade=SKIN_SICK_SHADE,
                        eyes="droopy", sick=True))
-    out.append(path("M15.4,23.4 Q12.5,31 11,40.5 L20,40.5 Q19.6,31 20.2,23.4 Z", VOMIT, VOMIT_DARK, 0.8))
-    out.append(circle(9, 35, 1.4, VOMIT, VOMIT_DARK, 0.5))
-    out.append(circle(24.5, 38.5, 1.4, VOMIT, VOMIT_DARK, 0.5))
-    out.append(circle(39.6, 24, 7.6, "#ffffff", "#d01818", 2.8))
-    out.append(line(34.2, 29.4, 45, 18.6, "#d01818", 2.8))
+    out += gush([(19.4, 22.6), (24, 22), (28.6, 25), (31, 30.5), (31.8, 37.8)], 2.4, 9.6, 0.8,
+                [(25.8, 23.5, 0.8), (30.1, 29.2, 0.95), (32.4, 34.4, 0.85), (29.4, 32.6, 0.6),
+                 (28.4, 26.6, 0.55)], seed=12)
+    # the puddle with its splash, and drops flying off
+    out.append(ellipse(31.8, 39.4, 10, 2.5, VOMIT, VOMIT_DARK, 0.8))
+    out.append(path("M25.4,38.6 L22.6,34.4 L27.6,37.4 Z M38.2,38.4 L41.6,34 L36.4,37.2 Z "
+                    "M28.4,37.6 L27.6,34.6 L30,37 Z M35.4,37.4 L36.8,34.4 L34,37 Z",
+                    VOMIT, VOMIT_DARK, 0.6))
+    for x, y, r in [(23, 31.2, 1.3), (37.8, 30.6, 1.1), (41.4, 35.6, 0.9), (20.6, 35.8, 0.9),
+                    (35.2, 27.4, 0.7), (24.6, 27.2, 0.7)]:
+        out.append(circle(x, y, r, VOMIT, VOMIT_DARK, 0.5))
+    out.append(ellipse(30, 38.9, 3.5, 0.8, VOMIT_LIGHT, opacity=0.8))
+    out.append(circle(41.5, 15.5, 6.6, "#ffffff", "#d01818", 2.4))
+    out.append(line(36.8, 20.2, 46.2, 10.8, "#d01818", 2.4))
     return "\n".join(out)
 
 
@@ -1150,8 +1371,8 @@ def main():
 
     files = {}
     files["background"] = svg_doc(507, 477, scene(pose_idle()))
-    for name, (pose, seed) in PATCHES.items():
-        files[name] = svg_doc(*size(name), scene(pose(), seed), viewbox=boxes[name])
+    for name, (pose, frame) in PATCHES.items():
+        files[name] = svg_doc(*size(name), scene(pose(), frame), viewbox=boxes[name])
     files["imgtot"] = svg_doc(*size("imgtot"), img_tot())
     for step in range(1, 5):
         files[f"imgKotzen{step}"] = svg_doc(*size(f"imgKotzen{step}"), img_kotzen(step))
