@@ -100,7 +100,12 @@ private:
 // save folder, the end on a termination signal, the shell and the game.
 // Made after the application object, like everything in main().
 struct RunningGame {
-    RunningGame() { game.start(); }
+    RunningGame()
+    {
+        shell.pictures().keepOnDisk(
+            life::savedisk::privateFolder(life::savedisk::renderingsDirectory()));
+        game.start();
+    }
     ui::Form1 &form() { return *game.mainWindow(); }
     desktop::FormCanvas *canvas()
     {
@@ -117,8 +122,6 @@ struct RunningGame {
             QApplication::setQuitOnLastWindowClosed(false);
             desktop::installFontSubstitutions();
             desktop::installGameStyle();
-            desktop::PictureStore::instance().keepOnDisk(
-                life::savedisk::privateFolder(life::savedisk::renderingsDirectory()));
         }
     } setup;
     desktop::SingleInstance instance {

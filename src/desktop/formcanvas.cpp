@@ -61,10 +61,12 @@ int edgeMargin(const QPainter &painter)
 
 } // namespace
 
-FormCanvas::FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent)
+FormCanvas::FormCanvas(
+    ui::Window &window, EventEntry enter, PictureStore &pictures, QWidget *parent)
     : QWidget(parent)
     , m_window(&window)
     , m_enter(std::move(enter))
+    , m_pictures(pictures)
     , m_widgets(*this, window, [this](const std::function<void()> &handler) { handOver(handler); })
     , m_focus(*this, window)
     , m_accessibility(*this, window)
@@ -124,7 +126,8 @@ FormCanvas::Look FormCanvas::lookOf(const ui::Element &element)
     return look;
 }
 
-void FormCanvas::prefetchPictures(const ui::Window &window, qreal devicePixelRatio)
+void FormCanvas::prefetchPictures(
+    PictureStore &pictures, const ui::Window &window, qreal devicePixelRatio)
 {
     std::vector<PictureStore::Request> shown;
     if (const QString background = window.backgroundPicture(); !background.isEmpty())
@@ -134,7 +137,7 @@ void FormCanvas::prefetchPictures(const ui::Window &window, qreal devicePixelRat
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
             shown.push_back({ picture->picture(), toPixels(ui::absoluteBox(*picture)) });
     }
-    PictureStore::instance().prefetch(shown, devicePixelRatio);
+    pictures.prefetch(shown, devicePixelRatio);
 }
 
 void FormCanvas::elementChanged(const ui::Element &element)
@@ -208,7 +211,7 @@ void FormCanvas::repaintChanged()
     // pictures out of view for a while go: the close-ups of an action a few
     // seconds after it, while the smoke frames, each out of view for a
     // moment at a time, stay.
-    PictureStore::instance().letGo(restBeforeLettingGo);
+    m_pictures.letGo(restBeforeLettingGo);
 }
 
 // Where the screen changes when the picture `come` takes the place of
@@ -238,9 +241,8 @@ std::optional<QRect> FormCanvas::swappedPart(
     }
     const qreal ratio = devicePixelRatioF();
     const Placement placement = Placement::of(box, ratio);
-    auto &store = PictureStore::instance();
-    const auto before = store.picture(from->picture(), placement);
-    const auto after = store.picture(to->picture(), placement);
+    const auto before = m_pictures.picture(from->picture(), placement);
+    const auto after = m_pictures.picture(to->picture(), placement);
     Swap &swap = m_swaps[{ from, to }];
     if (swap.before.lock() != before || swap.after.lock() != after) {
         swap = { before, after, std::nullopt };
@@ -338,9 +340,7 @@ QRegion FormCanvas::coveredWhole(const QPainter &painter, const QRegion &region)
         bool opaque = false;
         if (const auto *picture = ui::as<ui::Picture>(element)) {
             opaque = !picture->picture().isEmpty()
-                && PictureStore::instance()
-                       .picture(picture->picture(), Placement::of(box, ratio))
-                       ->isOpaque();
+                && m_pictures.picture(picture->picture(), Placement::of(box, ratio))->isOpaque();
         } else if (const auto *label = ui::as<ui::Label>(element)) {
             opaque = !label->look().transparent && labelBack(label->look()).alpha() == 255;
         } else if (const auto *panel = ui::as<ui::Panel>(element)) {
@@ -438,7 +438,7 @@ void FormCanvas::paintPicture(
     painter.save();
     painter.setWorldTransform(
         QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() * painter.worldTransform());
-    const auto rendering = PictureStore::instance().picture(name, placement);
+    const auto rendering = m_pictures.picture(name, placement);
     if (std::shared_ptr<const Rendering> &held = m_shown[name]; held != rendering)
         held = rendering;
     // Only the part in the region, in the rendering's own pixels: a packed

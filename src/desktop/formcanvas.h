@@ -18,6 +18,7 @@
 
 namespace zb::desktop {
 
+class PictureStore;
 class Rendering;
 
 // Draws one window of the game from its element model: labels, pictures
@@ -28,7 +29,8 @@ class FormCanvas : public QWidget, public ui::WindowView {
     Q_OBJECT
 public:
     // Mouse, keyboard and widget events reach the model through enter.
-    FormCanvas(ui::Window &window, EventEntry enter, QWidget *parent = nullptr);
+    FormCanvas(
+        ui::Window &window, EventEntry enter, PictureStore &pictures, QWidget *parent = nullptr);
     ~FormCanvas() override;
 
     // The model window is gone; nothing is handed to it any more.
@@ -41,7 +43,8 @@ public:
     // Starts rendering the pictures a window shows on a worker, for a
     // canvas about to be made for it on a screen of this ratio, so that
     // they are ready by its first paint.
-    static void prefetchPictures(const ui::Window &window, qreal devicePixelRatio);
+    static void prefetchPictures(
+        PictureStore &pictures, const ui::Window &window, qreal devicePixelRatio);
 
     // How many paint events have run; the benchmarks read it.
     int paintCount() const { return m_paintCount; }
@@ -111,6 +114,7 @@ private:
 
     ui::Window *m_window;
     EventEntry m_enter;
+    PictureStore &m_pictures;
     WidgetMirror m_widgets;
     CanvasFocus m_focus;
     CanvasAccessibility m_accessibility;

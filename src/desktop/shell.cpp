@@ -142,9 +142,9 @@ void Shell::windowOpened(ui::Window &window)
     // The pictures are rendered on a worker while the window's widgets are
     // made, which takes as long. A window opens on the primary screen.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    FormCanvas::prefetchPictures(window, screen ? screen->devicePixelRatio() : 1.0);
-    auto *frame
-        = new WindowFrame(window, [this](const std::function<void()> &handler) { enter(handler); });
+    FormCanvas::prefetchPictures(m_pictures, window, screen ? screen->devicePixelRatio() : 1.0);
+    auto *frame = new WindowFrame(
+        window, [this](const std::function<void()> &handler) { enter(handler); }, m_pictures);
     frame->onCloseControl = [this, &window] {
         enter([this, &window] {
             if (window.onCloseControl)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/picturestore.h"
 #include "qttimerdriver.h"
 #include "ui/windowset.h"
 #include "windowframe.h"
@@ -22,6 +23,8 @@ public:
     ~Shell() override;
 
     ui::WindowSet &windows() { return m_windows; }
+    // The pictures of every window the game opens.
+    PictureStore &pictures() { return m_pictures; }
     // The frame showing a model window, if it is open.
     WindowFrame *frameOf(const QString &windowName) const;
     // Brings the game to the front when it is started a second time: the
@@ -54,6 +57,8 @@ private:
     // The shown window a dialog belongs to, if any.
     WindowFrame *ownerOf(const ui::Window &window) const;
 
+    // Made first and gone last: the windows hold its renderings.
+    PictureStore m_pictures;
     QtTimerDriver m_driver;
     ui::WindowSet m_windows;
     QHash<const ui::Window *, QPointer<WindowFrame>> m_frames;

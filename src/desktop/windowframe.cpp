@@ -1,7 +1,7 @@
 #include "windowframe.h"
 
 #include "geometry.h"
-#include "pictures/picturestore.h"
+#include "pictures/artrenderer.h"
 #include "x11hints.h"
 
 #include <QCloseEvent>
@@ -26,17 +26,17 @@ QIcon programIcon()
 {
     QIcon icon;
     for (int size : { 16, 32, 48 }) {
-        icon.addPixmap(QPixmap::fromImage(PictureStore::instance().render(
-            QStringLiteral("icon"), Placement::of(QRect(0, 0, size, size), 1.0))));
+        icon.addPixmap(QPixmap::fromImage(
+            art::render(QStringLiteral("icon"), Placement::of(QRect(0, 0, size, size), 1.0))));
     }
     return icon;
 }
 
 } // namespace
 
-WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter)
+WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureStore &pictures)
     : QWidget(nullptr)
-    , m_canvas(new FormCanvas(window, enter, this))
+    , m_canvas(new FormCanvas(window, enter, pictures, this))
 {
     setObjectName(window.name());
     setWindowTitle(window.caption());
@@ -50,7 +50,7 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter)
     Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
-    if (frame.hasIcon && PictureStore::exists(QStringLiteral("icon"))) {
+    if (frame.hasIcon && art::exists(QStringLiteral("icon"))) {
         // Rendered while the window system maps the window rather than
         // before it is shown: the first paint does not wait for the icon.
         QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });

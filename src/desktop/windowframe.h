@@ -13,7 +13,7 @@ namespace zb::desktop {
 class WindowFrame : public QWidget {
     Q_OBJECT
 public:
-    WindowFrame(ui::Window &window, const EventEntry &enter);
+    WindowFrame(ui::Window &window, const EventEntry &enter, PictureStore &pictures);
 
     FormCanvas &canvas() { return *m_canvas; }
     // The model window is gone; the frame only waits to be deleted.

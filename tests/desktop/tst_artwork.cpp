@@ -6,7 +6,7 @@
 // certificate that shows its date and time whole in every locale.
 #include "desktop/artwork.h"
 #include "desktop/geometry.h"
-#include "desktop/pictures/picturestore.h"
+#include "desktop/pictures/artrenderer.h"
 #include "desktop/shell.h"
 #include "life/game.h"
 #include "pixels.h"
@@ -75,8 +75,7 @@ Art artNamed(const QString &name)
 
 QImage rendered(const QString &name, const QRect &box, qreal ratio)
 {
-    return desktop::PictureStore::instance()
-        .render(name, desktop::Placement::of(box, ratio))
+    return desktop::art::render(name, desktop::Placement::of(box, ratio))
         .convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -198,7 +197,7 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(bool, opaque);
         QFETCH(qreal, ratio);
-        QVERIFY2(desktop::PictureStore::exists(name), qPrintable(name + " is missing"));
+        QVERIFY2(desktop::art::exists(name), qPrintable(name + " is missing"));
         const desktop::Placement placement = desktop::Placement::of(box, ratio);
         const QImage image = rendered(name, box, ratio);
         QCOMPARE(image.size(), placement.pixels.size());

@@ -344,7 +344,7 @@ private slots:
                 [&](QPoint at) { return channelDistance(shown.pixel(at), colour.rgb()) <= 40; });
         };
         if (check == "picture") {
-            const QImage own = desktop::PictureStore::instance()
+            const QImage own = running.shell.pictures()
                                    .picture(static_cast<ui::Picture &>(seen).picture(),
                                        desktop::Placement::of(box, 1.0))
                                    ->image();
@@ -637,7 +637,7 @@ private slots:
         ui::Form1 &form = running.form();
         QVERIFY(QTest::qWaitForWindowExposed(&running.frame()));
         QTest::qWait(100); // the first paints of a new window settle
-        auto &store = desktop::PictureStore::instance();
+        auto &store = running.shell.pictures();
         const auto watch = [&](const ui::Picture &picture) {
             return std::weak_ptr<const desktop::Rendering>(
                 store.picture(picture.picture(), desktop::Placement::of(pixelBox(picture), 1.0)));

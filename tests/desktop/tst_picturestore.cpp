@@ -5,6 +5,7 @@
 // asked for it for a while; a large one is kept packed and draws the very
 // pixels it was rendered with; renderings kept on disk come back whole or
 // not at all.
+#include "desktop/pictures/artrenderer.h"
 #include "desktop/pictures/picturestore.h"
 
 #include "mounts.h"
@@ -18,6 +19,8 @@
 #include <QtEndian>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -116,17 +119,18 @@ private slots:
         std::vector<desktop::PictureStore::Request> requests;
         for (int size = 400; size < 480; size += 2)
             requests.push_back({ "background", QRect(0, 0, size, size) });
-        desktop::PictureStore::instance().prefetch(requests, 4.0);
+        auto store = std::make_unique<desktop::PictureStore>();
+        store->prefetch(requests, 4.0);
         // Looked at once per try: QTRY_COMPARE would count again after the
         // count it waited for, and a thread that the worker starts (a
         // painter's helper from Qt's thread pool) bears the worker's name
         // for the moment before it takes its own.
         QVERIFY(QTest::qWaitFor([] { return workersRunning() == 1; }));
-        desktop::PictureStore::release();
+        store.reset();
         QCOMPARE(workersRunning(), 0);
 
-        // The next use makes a new store.
-        const auto picture = desktop::PictureStore::instance().picture(
+        // The next store renders afresh.
+        const auto picture = desktop::PictureStore().picture(
             "imgFlasche", desktop::Placement::of(QRect(0, 0, 56, 51), 1.0));
         QCOMPARE(picture->size(), QSize(56, 51));
     }
@@ -147,7 +151,7 @@ private slots:
         QFETCH(bool, held);
         QFETCH(int, restedMs);
         QFETCH(bool, kept);
-        auto &store = desktop::PictureStore::instance();
+        desktop::PictureStore store;
         const auto placement = desktop::Placement::of(QRect(60, 40, 85, 99), 2.0);
         auto holder = store.picture("imgSaufen", placement);
         const std::weak_ptr<const desktop::Rendering> watched = holder;
@@ -164,8 +168,8 @@ private slots:
     // unpacked; what is drawn once, or whole, does not stay.
     void aTileStaysUnpackedWhenASmallPartDrawsItAgain()
     {
-        const desktop::Rendering rendering(desktop::PictureStore::instance().render(
-            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        const desktop::Rendering rendering(
+            desktop::art::render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
         QVERIFY(rendering.isPacked());
         QImage screen(rendering.size(), QImage::Format_RGB32);
         QPainter painter(&screen);
@@ -187,8 +191,8 @@ private slots:
     void keptTilesGoOnceNoPartHasDrawnThemForAWhile()
     {
         using namespace std::chrono_literals;
-        const desktop::Rendering rendering(desktop::PictureStore::instance().render(
-            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        const desktop::Rendering rendering(
+            desktop::art::render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
         QImage screen(rendering.size(), QImage::Format_RGB32);
         QPainter painter(&screen);
         const int tile = desktop::Rendering::tileSize;
@@ -235,8 +239,8 @@ private slots:
         QFETCH(int, intervalS);
         QFETCH(int, restedS);
         QFETCH(bool, kept);
-        const desktop::Rendering rendering(desktop::PictureStore::instance().render(
-            "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+        const desktop::Rendering rendering(
+            desktop::art::render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
         QImage screen(rendering.size(), QImage::Format_RGB32);
         QPainter painter(&screen);
         const int tile = desktop::Rendering::tileSize;
@@ -272,7 +276,7 @@ private slots:
     {
         QFETCH(QRect, part);
         // The room at a fractional ratio: its size is no multiple of a tile.
-        static const QImage original = desktop::PictureStore::instance().render(
+        static const QImage original = desktop::art::render(
             "background", desktop::Placement::of(QRect(0, 0, 507, 477), 1.5));
         static const desktop::Rendering rendering(original);
         QVERIFY(rendering.isPacked());
@@ -326,9 +330,8 @@ private slots:
     // compared.
     void renderingsThatCannotBeComparedCheaplyAreNot()
     {
-        const auto &store = desktop::PictureStore::instance();
         const desktop::Rendering room(
-            store.render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
+            desktop::art::render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 1)));
         QVERIFY(room.isPacked());
         QCOMPARE(room.differenceFrom(room), std::nullopt);
         const desktop::Rendering small(QImage(40, 30, QImage::Format_RGB32));
@@ -350,7 +353,7 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(qreal, ratio);
         const desktop::Rendering rendering(
-            desktop::PictureStore::instance().render(name, desktop::Placement::of(box, ratio)));
+            desktop::art::render(name, desktop::Placement::of(box, ratio)));
         const auto back = desktop::Rendering::fromSaved(rendering.saved());
         QVERIFY(back);
         QCOMPARE(back->isPacked(), rendering.isPacked());
@@ -361,8 +364,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray saved
-            = desktop::Rendering(desktop::PictureStore::instance().render("imgFlasche", room))
-                  .saved();
+            = desktop::Rendering(desktop::art::render("imgFlasche", room)).saved();
         QByteArray flipped = saved;
         flipped[saved.size() / 2] = char(flipped[saved.size() / 2] ^ 1);
         QByteArray otherMark = saved;
@@ -380,8 +382,7 @@ private slots:
         // Packed tiles are checked when read, not only once drawn: a hole
         // would otherwise show at every later start.
         const QByteArray packed
-            = desktop::Rendering(desktop::PictureStore::instance().render("background", room))
-                  .saved();
+            = desktop::Rendering(desktop::art::render("background", room)).saved();
         QTest::newRow("a tile that does not unpack") << withByteChanged(packed, packed.size() - 9);
     }
     void damagedOrForeignBytesReadAsNoRendering()
@@ -389,7 +390,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QVERIFY(!desktop::Rendering::fromSaved(bytes));
         // The forged check sums fit: a header forged unchanged reads.
-        const desktop::Rendering icon(desktop::PictureStore::instance().render("imgFlasche", room));
+        const desktop::Rendering icon(desktop::art::render("imgFlasche", room));
         QVERIFY(desktop::Rendering::fromSaved(
             withNumber(icon.saved(), 12, quint32(icon.size().width()))));
     }
@@ -399,10 +400,10 @@ private slots:
     void aRenderingKeptOnDiskServesTheNextStart()
     {
         const QTemporaryDir cache;
-        desktop::PictureStore::release();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
-        const QImage rendered
-            = desktop::PictureStore::instance().picture("background", room)->image();
+        std::optional<desktop::PictureStore> store;
+        store.emplace();
+        store->keepOnDisk(cache.path());
+        const QImage rendered = store->picture("background", room)->image();
         const QString file = onlyFileIn(cache.path());
         QVERIFY(!file.isEmpty());
 
@@ -413,19 +414,19 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(desktop::Rendering(standIn).saved());
         out.close();
-        desktop::PictureStore::release();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
-        QCOMPARE(desktop::PictureStore::instance().picture("background", room)->image(), standIn);
+        store.emplace();
+        store->keepOnDisk(cache.path());
+        QCOMPARE(store->picture("background", room)->image(), standIn);
 
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("not a rendering");
         out.close();
-        desktop::PictureStore::release();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
-        QCOMPARE(desktop::PictureStore::instance().picture("background", room)->image(), rendered);
+        store.emplace();
+        store->keepOnDisk(cache.path());
+        QCOMPARE(store->picture("background", room)->image(), rendered);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(desktop::Rendering::fromSaved(out.readAll()));
-        desktop::PictureStore::release();
+        store.reset();
     }
 
     // Whatever stands in the place of a kept rendering, the picture is the
@@ -449,11 +450,11 @@ private slots:
     {
         QFETCH(QString, standing);
         const QTemporaryDir cache;
-        desktop::PictureStore::release();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
-        const QImage rendered
-            = desktop::PictureStore::instance().picture("background", room)->image();
-        desktop::PictureStore::release();
+        std::optional<desktop::PictureStore> store;
+        store.emplace();
+        store->keepOnDisk(cache.path());
+        const QImage rendered = store->picture("background", room)->image();
+        store.reset();
         const QString file = onlyFileIn(cache.path());
         QVERIFY(!file.isEmpty());
         const QByteArray saved = [&] {
@@ -489,9 +490,10 @@ private slots:
                                                  : withByteChanged(saved, saved.size() - 9));
         }
         out.close();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
-        QCOMPARE(desktop::PictureStore::instance().picture("background", room)->image(), rendered);
-        desktop::PictureStore::release();
+        store.emplace();
+        store->keepOnDisk(cache.path());
+        QCOMPARE(store->picture("background", room)->image(), rendered);
+        store.reset();
     }
 
     // A disk that fills up while a rendering is written keeps no rendering
@@ -499,15 +501,16 @@ private slots:
     void aFullDiskKeepsNoRenderingFile()
     {
         const QTemporaryDir cache;
+        std::optional<desktop::PictureStore> store;
         testing::FolderMount disk(testing::FolderMount::Kind::SmallDisk, cache.path());
         if (!disk.mounted())
             QSKIP("A small disk of its own needs root and Linux.");
-        desktop::PictureStore::release();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
+        store.emplace();
+        store->keepOnDisk(cache.path());
         // The room at twice the density packs to more than the disk holds.
         const auto large = desktop::Placement::of(QRect(0, 0, 507, 477), 2);
-        QVERIFY(desktop::PictureStore::instance().picture("background", large));
-        desktop::PictureStore::release();
+        QVERIFY(store->picture("background", large));
+        store.reset();
         QCOMPARE(filesIn(cache.path()), QStringList());
     }
 
@@ -515,6 +518,7 @@ private slots:
     void theFirstSaveClearsRenderingsOfOtherVersionsOnly()
     {
         const QTemporaryDir cache;
+        std::optional<desktop::PictureStore> store;
         const QDir parent(cache.path());
         const QString stale = "0123456789abcdef";
         const QString staleFile = stale + '/' + QString(40, 'a') + ".tiles";
@@ -533,10 +537,10 @@ private slots:
         QVERIFY(
             QFile::link(elsewhere.filePath(lookalike), parent.filePath(stale + '/' + lookalike)));
 #endif
-        desktop::PictureStore::release();
-        desktop::PictureStore::instance().keepOnDisk(cache.path());
-        desktop::PictureStore::instance().picture("imgFlasche", room);
-        desktop::PictureStore::release();
+        store.emplace();
+        store->keepOnDisk(cache.path());
+        store->picture("imgFlasche", room);
+        store.reset();
         QVERIFY(!parent.exists(staleFile));
         QVERIFY(parent.exists(stale + "/mine.txt"));
         QVERIFY(parent.exists("notes/keep.tiles"));

@@ -3,8 +3,6 @@
 #include "artrenderer.h"
 #include "keptrenderings.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <utility>
 
@@ -18,8 +16,6 @@
 namespace zb::desktop {
 
 namespace {
-
-PictureStore *runningStore = nullptr;
 
 // The workers can be told apart in a debugger and in the system's list of
 // threads.
@@ -42,57 +38,7 @@ void giveBackFreeMemory()
 
 } // namespace
 
-PictureStore::PictureStore()
-{
-#ifdef __GLIBC__
-    // Renderings are large and come and go. A fixed threshold keeps each
-    // one in memory of its own that returns to the system when it is let
-    // go; by default the allocator raises the threshold after the first
-    // large block is freed and then carves the next ones from a heap that
-    // rarely shrinks.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // A worker would otherwise get an allocator arena of its own, which
-    // outlives it with the renderings it made and the free space around
-    // them: a megabyte at twice the density. The workers render a few
-    // pictures now and then, and contend for nothing.
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
-PictureStore &PictureStore::instance()
-{
-    if (runningStore == nullptr) {
-        runningStore = new PictureStore;
-        // The workers paint text with the application's fonts: they must be
-        // done before the application takes its fonts and window system
-        // away, and its destruction runs the post routines first.
-        qAddPostRoutine(&PictureStore::release);
-    }
-    return *runningStore;
-}
-
-void PictureStore::release()
-{
-    if (runningStore != nullptr) {
-        qRemovePostRoutine(&PictureStore::release);
-        delete std::exchange(runningStore, nullptr);
-    }
-}
-
-bool PictureStore::exists(const QString &name)
-{
-    return art::exists(name);
-}
-
-QImage PictureStore::renderSvg(QSvgRenderer &renderer, const Placement &placement)
-{
-    return art::renderSvg(renderer, placement);
-}
-
-QImage PictureStore::render(const QString &name, const Placement &placement) const
-{
-    return art::render(name, placement);
-}
+PictureStore::PictureStore() = default;
 
 PictureStore::Key PictureStore::keyOf(const QString &name, const Placement &placement)
 {

@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-class QSvgRenderer;
-
 namespace zb::desktop {
 
 class KeptRenderings;
@@ -29,26 +27,20 @@ class KeptRenderings;
 // rest of the pet's life while a smoke frame that comes back every few
 // seconds is rendered only once.
 //
-// The store belongs to the running application: it is made on first use
-// and ends when the application object is destroyed, before the fonts and
-// the window system go. A rendering still running then is waited for, and
-// the ones not yet begun are dropped.
+// The game's windows share one store, which lives as long as they do; its
+// workers paint text with the application's fonts, so it ends before the
+// application object does. A rendering still running then is waited for,
+// and the ones not yet begun are dropped.
 class PictureStore {
 public:
-    static PictureStore &instance();
+    PictureStore();
+    ~PictureStore();
     PictureStore(const PictureStore &) = delete;
     PictureStore &operator=(const PictureStore &) = delete;
 
     // The picture for its placement, in device pixels (ratio 1). Opaque
     // pictures come without an alpha channel, as the screen takes them.
     std::shared_ptr<const Rendering> picture(const QString &name, const Placement &placement);
-    // The same, as an image, for checks and for the review renderings.
-    QImage render(const QString &name, const Placement &placement) const;
-    static bool exists(const QString &name);
-
-    // Renders an SVG so that its view box fills the placement's box, on an
-    // image of the placement's pixels.
-    static QImage renderSvg(QSvgRenderer &renderer, const Placement &placement);
 
     // Drops the renderings that nobody but the store holds and that have
     // not been asked for in the last `rested`, and gives their memory back
@@ -71,13 +63,7 @@ public:
     // directory, nothing is kept on disk.
     void keepOnDisk(const QString &directory);
 
-    // Ends the store of the running application now, as its destruction
-    // does; the next use makes a new one.
-    static void release();
-
 private:
-    PictureStore();
-    ~PictureStore();
     // The picture for its placement: read from disk, or rendered (and then
     // saved). Safe on any thread.
     std::shared_ptr<const Rendering> make(const QString &name, const Placement &placement) const;
