@@ -1,7 +1,7 @@
 // A level's bar: painted in tiles, it looks as the style's own bar does at
 // every density, no painting of it wakes Qt's thread pool, and a step
 // repaints only what it changes.
-#include "desktop/gaugebar.h"
+#include "desktop/canvas/gaugebar.h"
 #include "pixels.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // and a connection that is no later start, cost a show nothing; silent
 // connections are let go and never more than a few are served at once; and
 // on Linux neither end talks to another user.
-#include "desktop/localchannel.h"
+#include "desktop/platform/localchannel.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The main window on screen (offscreen platform): its size, what it shows,
 // the hover help through real mouse events, and that it repaints only
 // what changed.
-#include "desktop/formcanvas.h"
-#include "desktop/gamestyle.h"
-#include "desktop/gaugebar.h"
-#include "desktop/geometry.h"
+#include "desktop/canvas/formcanvas.h"
+#include "desktop/canvas/gamestyle.h"
+#include "desktop/canvas/gaugebar.h"
+#include "desktop/canvas/geometry.h"
 #include "desktop/pictures/picturestore.h"
 #include "pixels.h"
 #include "runninggame.h"

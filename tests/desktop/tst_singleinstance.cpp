@@ -2,7 +2,7 @@
 // the same folder has the first come to the front; whatever a copy that is
 // gone left in the lock's place holds nothing; and the guard keeps nothing
 // outside the save folder, where another user could block it.
-#include "desktop/singleinstance.h"
+#include "desktop/platform/singleinstance.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The Qt timers behind the model's timers, and the door through which
 // timer and input events enter the model.
-#include "desktop/qttimerdriver.h"
-#include "desktop/shell.h"
+#include "desktop/app/qttimerdriver.h"
+#include "desktop/app/shell.h"
 #include "ui/window.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 // Which window system the game talks on each desktop: the one that shows it
 // sharp and framed as its windows ask.
-#include "desktop/platform.h"
+#include "desktop/platform/platform.h"
 
 #include <QTest>
 

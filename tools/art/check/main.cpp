@@ -22,8 +22,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
-#include "desktop/artwork.h"
-#include "desktop/geometry.h"
+#include "desktop/canvas/artwork.h"
+#include "desktop/canvas/geometry.h"
 #include "desktop/pictures/artrenderer.h"
 #include "ui/form1.h"
 

@@ -1,6 +1,6 @@
 #include "canvasfocus.h"
 
-#include "accessibility.h"
+#include "desktop/access/accessibility.h"
 #include "artwork.h"
 #include "formcanvas.h"
 #include "geometry.h"

@@ -1,6 +1,6 @@
 #include "shell.h"
 
-#include "accessibility.h"
+#include "desktop/access/accessibility.h"
 #include "ui/form2.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "windowframe.h"
 
-#include "geometry.h"
-#include "pictures/artrenderer.h"
-#include "x11hints.h"
+#include "desktop/canvas/geometry.h"
+#include "desktop/pictures/artrenderer.h"
+#include "desktop/platform/x11hints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

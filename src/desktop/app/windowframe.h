@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formcanvas.h"
+#include "desktop/canvas/formcanvas.h"
 
 #include <QWidget>
 

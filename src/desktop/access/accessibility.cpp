@@ -1,8 +1,8 @@
 #include "accessibility.h"
 
-#include "canvasfocus.h"
-#include "formcanvas.h"
-#include "geometry.h"
+#include "desktop/canvas/canvasfocus.h"
+#include "desktop/canvas/formcanvas.h"
+#include "desktop/canvas/geometry.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

@@ -1,11 +1,11 @@
-#include "gamestyle.h"
-#include "geometry.h"
+#include "desktop/canvas/gamestyle.h"
+#include "desktop/canvas/geometry.h"
 #include "life/game.h"
 #include "life/savedisk.h"
-#include "platform.h"
+#include "desktop/platform/platform.h"
 #include "shell.h"
-#include "singleinstance.h"
-#include "terminationwatch.h"
+#include "desktop/platform/singleinstance.h"
+#include "desktop/platform/terminationwatch.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accessibility.h"
+#include "desktop/access/accessibility.h"
 #include "canvasfocus.h"
 #include "evententry.h"
 #include "ui/window.h"

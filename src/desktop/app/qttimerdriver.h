@@ -1,6 +1,6 @@
 #pragma once
 
-#include "evententry.h"
+#include "desktop/canvas/evententry.h"
 #include "ui/element.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/picturestore.h"
+#include "desktop/pictures/picturestore.h"
 #include "qttimerdriver.h"
 #include "ui/windowset.h"
 #include "windowframe.h"

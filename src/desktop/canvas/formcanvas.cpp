@@ -2,7 +2,7 @@
 
 #include "artwork.h"
 #include "geometry.h"
-#include "pictures/picturestore.h"
+#include "desktop/pictures/picturestore.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
