@@ -3,12 +3,12 @@
 // What the benchmarks that start the game share: the game set up as main()
 // sets it up, a saved pet to continue, the first paint as the player sees
 // it, and the memory figures of a process.
+#include "desktop/app/shell.h"
 #include "desktop/canvas/formcanvas.h"
 #include "desktop/canvas/gamestyle.h"
 #include "desktop/canvas/geometry.h"
 #include "desktop/pictures/picturestore.h"
 #include "desktop/platform/platform.h"
-#include "desktop/app/shell.h"
 #include "desktop/platform/singleinstance.h"
 #include "desktop/platform/terminationwatch.h"
 #include "life/game.h"

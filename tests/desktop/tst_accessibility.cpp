@@ -1,9 +1,9 @@
 // The game without sight and without a mouse: what Qt's accessibility
 // layer tells a screen reader of every element, and play with the keys
 // alone, through the same handlers as the mouse's.
+#include "desktop/app/shell.h"
 #include "desktop/canvas/formcanvas.h"
 #include "desktop/canvas/geometry.h"
-#include "desktop/app/shell.h"
 #include "life/birthtime.h"
 #include "life/game.h"
 #include "savedpet.h"

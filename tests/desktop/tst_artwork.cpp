@@ -4,10 +4,10 @@
 // along their borders, sunken frames that end on their box's last pixels,
 // one font family everywhere, plain message box buttons, and a birth
 // certificate that shows its date and time whole in every locale.
+#include "desktop/app/shell.h"
 #include "desktop/canvas/artwork.h"
 #include "desktop/canvas/geometry.h"
 #include "desktop/pictures/artrenderer.h"
-#include "desktop/app/shell.h"
 #include "life/game.h"
 #include "pixels.h"
 #include "runninggame.h"

@@ -9,9 +9,9 @@
 // the contrast is taken against the ground pixel under the letters that is
 // nearest to it. A widget's text is measured against the colour that fills
 // most of the widget.
+#include "desktop/app/shell.h"
 #include "desktop/canvas/gamestyle.h"
 #include "desktop/canvas/geometry.h"
-#include "desktop/app/shell.h"
 #include "life/game.h"
 #include "savedpet.h"
 #include "sim/death.h"

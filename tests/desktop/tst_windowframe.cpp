@@ -2,8 +2,8 @@
 // close control only, dialogs that belong to the main window while it
 // shows, opening over its middle, and requests to maximise or minimise
 // that a frame may offer anyway taken back.
-#include "desktop/platform/platform.h"
 #include "desktop/app/shell.h"
+#include "desktop/platform/platform.h"
 #include "runninggame.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The lifecycle through the real desktop layer: frames, buttons, the name
 // box and the menu, found by their names and used with mouse and keyboard.
+#include "desktop/app/shell.h"
 #include "desktop/canvas/formcanvas.h"
 #include "desktop/canvas/geometry.h"
-#include "desktop/app/shell.h"
 #include "filebytes.h"
 #include "life/game.h"
 #include "ui/form2.h"

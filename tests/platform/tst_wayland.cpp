@@ -2,9 +2,9 @@
 // the test starts itself. Every window is asked to fill the screen the way
 // the title bar's maximise button asks; Weston disconnects a client that
 // answers with a window of another size, which would end this process.
+#include "desktop/app/shell.h"
 #include "desktop/canvas/geometry.h"
 #include "desktop/platform/platform.h"
-#include "desktop/app/shell.h"
 #include "life/game.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "desktop/canvas/gamestyle.h"
 #include "desktop/canvas/geometry.h"
-#include "life/game.h"
-#include "life/savedisk.h"
 #include "desktop/platform/platform.h"
-#include "shell.h"
 #include "desktop/platform/singleinstance.h"
 #include "desktop/platform/terminationwatch.h"
+#include "life/game.h"
+#include "life/savedisk.h"
+#include "shell.h"
 
 #include <QApplication>
 

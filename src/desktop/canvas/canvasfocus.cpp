@@ -1,7 +1,7 @@
 #include "canvasfocus.h"
 
-#include "desktop/access/accessibility.h"
 #include "artwork.h"
+#include "desktop/access/accessibility.h"
 #include "formcanvas.h"
 #include "geometry.h"
 

@@ -1,8 +1,8 @@
 #include "formcanvas.h"
 
 #include "artwork.h"
-#include "geometry.h"
 #include "desktop/pictures/picturestore.h"
+#include "geometry.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/access/accessibility.h"
 #include "canvasfocus.h"
+#include "desktop/access/accessibility.h"
 #include "evententry.h"
 #include "ui/window.h"
 #include "widgetmirror.h"
