@@ -30,7 +30,11 @@ if grep -q '^[EW]: ' "$build/lintian.txt"; then
     echo "lintian: errors or warnings" >&2
     exit 1
 fi
-if ! diff -u <(grep -v '^#' "$here/lintian-expected.txt") <(sed 's/^\([A-Z]\): zechbold: \([^ ]*\).*/\1: \2/' "$build/lintian.txt" | LC_ALL=C sort -u); then
+# A line starting with "maybe " names a tag that may or may not be given.
+maybe=$(sed -n 's/^maybe //p' "$here/lintian-expected.txt")
+if ! diff -u <(grep -v -e '^#' -e '^maybe ' "$here/lintian-expected.txt") \
+    <(sed 's/^\([A-Z]\): zechbold: \([^ ]*\).*/\1: \2/' "$build/lintian.txt" | LC_ALL=C sort -u \
+        | grep -vxF -e "${maybe:-#}"); then
     echo "lintian's remarks differ from tools/ci/lintian-expected.txt" >&2
     exit 1
 fi
