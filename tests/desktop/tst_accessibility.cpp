@@ -1,12 +1,13 @@
 // The game without sight and without a mouse: what Qt's accessibility
 // layer tells a screen reader of every element, and play with the keys
 // alone, through the same handlers as the mouse's.
+#include "desktop/access/canvasaccessibility.h"
 #include "desktop/app/shell.h"
 #include "desktop/canvas/formcanvas.h"
 #include "desktop/canvas/geometry.h"
 #include "life/birthtime.h"
 #include "life/game.h"
-#include "savedpet.h"
+#include "runninggame.h"
 #include "sim/death.h"
 #include "ui/form2.h"
 
@@ -25,30 +26,12 @@ namespace {
 
 const QDateTime momentOfBirth(QDate(2024, 5, 17), QTime(13, 14, 15));
 
-// The game on screen, continuing a saved pet (Tappich, 00:00:00, 2.0, 50,
-// 50), or at the birth certificate when there is none.
-struct RunningGame {
-    explicit RunningGame(bool saved = true)
-    {
-        if (!saved)
-            QFile::remove(pet.dir.filePath("drobelk.sav"));
-        game.start();
-    }
-    ui::Form1 &form() { return *game.mainWindow(); }
-    desktop::WindowFrame &frame(const QString &window = "Form1") { return *shell.frameOf(window); }
-    // Keys as the window system delivers them: to the active window, which
-    // hands them to its focus widget.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget *active = QApplication::activeWindow();
-        QVERIFY(active);
-        QTest::keyClick(active->windowHandle(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
-
-    desktop::Shell shell;
-    testing::SavedPet pet;
-    life::Game game { shell.windows(), life::SaveFiles(pet.path()), [] { return momentOfBirth; } };
+// The game on screen, continuing the saved pet, or at the birth
+// certificate when there is none, born at a fixed moment.
+struct RunningGame : testing::RunningGame {
+    explicit RunningGame(bool withPet = true)
+        : testing::RunningGame(withPet ? Pet::Saved : Pet::None, [] { return momentOfBirth; })
+    { }
 };
 
 // The main window in one of the states a player meets, the readouts
@@ -84,7 +67,8 @@ void open(RunningGame &running, const QString &window, const QString &state = {}
 // reader finds it.
 QAccessibleInterface *interfaceOf(desktop::WindowFrame &frame, const ui::Element &element)
 {
-    QAccessibleInterface *wanted = frame.canvas().accessibility().interfaceOf(element);
+    QAccessibleInterface *wanted
+        = desktop::CanvasAccessibility::of(frame.canvas())->interfaceOf(element);
     std::function<bool(QAccessibleInterface *)> holds = [&](QAccessibleInterface *node) {
         if (node == wanted)
             return true;

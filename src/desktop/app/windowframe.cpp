@@ -37,6 +37,7 @@ QIcon programIcon()
 WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureStore &pictures)
     : QWidget(nullptr)
     , m_canvas(new FormCanvas(window, enter, pictures, this))
+    , m_accessibility(std::make_unique<CanvasAccessibility>(*m_canvas, window))
 {
     setObjectName(window.name());
     setWindowTitle(window.caption());

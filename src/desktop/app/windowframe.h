@@ -1,10 +1,12 @@
 #pragma once
 
+#include "desktop/access/canvasaccessibility.h"
 #include "desktop/canvas/formcanvas.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace zb::desktop {
 
@@ -34,6 +36,9 @@ private:
     void buildMenuBar(ui::Window &window, const EventEntry &enter);
 
     FormCanvas *m_canvas;
+    // What a screen reader is told of the canvas, for as long as the frame
+    // shows it.
+    std::unique_ptr<CanvasAccessibility> m_accessibility;
     bool m_attached = true;
     bool m_placed = false;
     bool m_inTaskBar = false;

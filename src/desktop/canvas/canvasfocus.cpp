@@ -1,13 +1,12 @@
 #include "canvasfocus.h"
 
 #include "artwork.h"
-#include "desktop/access/accessibility.h"
-#include "formcanvas.h"
 #include "geometry.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -20,11 +19,14 @@ constexpr int frameWidth = 2;
 
 } // namespace
 
-CanvasFocus::CanvasFocus(FormCanvas &canvas, ui::Window &window)
+CanvasFocus::CanvasFocus(QWidget &canvas, ui::Window &window, const WidgetMirror &widgets,
+    WidgetMirror::HandOver handOver)
     : m_canvas(canvas)
+    , m_widgets(widgets)
+    , m_handOver(std::move(handOver))
 {
     for (const ui::Element *element : window.tabOrder()) {
-        if (canvas.widgetOf(*element))
+        if (widgets.widgetOf(*element))
             m_widgetsAfter.push_back(element);
         else
             m_painted.push_back(element);
@@ -108,7 +110,7 @@ bool CanvasFocus::keyPress(QKeyEvent &event)
     case Qt::Key_Enter:
         // Held down, the key clicks once, as a held mouse button does.
         if (!event.isAutoRepeat())
-            m_canvas.click(*m_current);
+            click(*m_current);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -136,7 +138,7 @@ void CanvasFocus::keyboardUsed()
     m_keyboardUsed = true;
     updateFrame();
     if (m_current && m_current->onKeyboardFocus && m_canvas.hasFocus())
-        m_canvas.handOver(m_current->onKeyboardFocus);
+        m_handOver(m_current->onKeyboardFocus);
 }
 
 void CanvasFocus::setCurrent(const ui::Element *element)
@@ -149,14 +151,14 @@ void CanvasFocus::setCurrent(const ui::Element *element)
     if (!m_current)
         return;
     if (m_keyboardUsed && m_current->onKeyboardFocus)
-        m_canvas.handOver(m_current->onKeyboardFocus);
+        m_handOver(m_current->onKeyboardFocus);
     tellFocused();
 }
 
 void CanvasFocus::tellFocused()
 {
     if (m_current && m_canvas.hasFocus())
-        m_canvas.accessibility().focusMoved(*m_current);
+        emit focusMoved(*m_current);
 }
 
 void CanvasFocus::modelChanged(const ui::Element &element)
@@ -178,11 +180,11 @@ void CanvasFocus::modelChanged(const ui::Element &element)
 void CanvasFocus::followVisibility()
 {
     m_followPending = false;
-    if (!m_canvas.model())
+    if (!m_attached)
         return;
     // A player who cannot see the window hears what happened before he
     // hears where the focus went.
-    m_canvas.accessibility().tellChangesNow();
+    emit aboutToFollow();
     updateFrame();
     const std::vector<const ui::Element *> shown = shownElements();
     QWidget *top = m_canvas.window();
@@ -191,7 +193,7 @@ void CanvasFocus::followVisibility()
             QWidget *next = nullptr;
             for (const ui::Element *element : m_widgetsAfter) {
                 if (element->isVisible() && !next)
-                    next = m_canvas.widgetOf(*element);
+                    next = m_widgets.widgetOf(*element);
             }
             if (next)
                 next->setFocus(Qt::OtherFocusReason);
@@ -209,6 +211,19 @@ void CanvasFocus::followVisibility()
     }
     m_anyShown = !shown.empty();
     m_canvas.setFocusPolicy(m_anyShown ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void CanvasFocus::click(const ui::Element &element)
+{
+    m_handOver([&element] {
+        if (element.onClick)
+            element.onClick();
+    });
+}
+
+void CanvasFocus::detach()
+{
+    m_attached = false;
 }
 
 bool CanvasFocus::eventFilter(QObject *, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/window.h"
+#include "widgetmirror.h"
 
 #include <QObject>
 #include <QRect>
@@ -11,8 +12,6 @@ class QKeyEvent;
 class QPainter;
 
 namespace zb::desktop {
-
-class FormCanvas;
 
 // The keyboard focus among the elements of the tab order that the canvas
 // paints itself: the main window's action icons, the Info dialog's panel.
@@ -25,10 +24,17 @@ class FormCanvas;
 //
 // A mouse player sees nothing of it: the focus frame and the focused
 // element's help appear once the keyboard has been used in the window.
+//
+// It tells where the focus went, and when it is about to follow what the
+// model showed and hid, through its signals.
 class CanvasFocus : public QObject {
     Q_OBJECT
 public:
-    CanvasFocus(FormCanvas &canvas, ui::Window &window);
+    // The canvas is the widget that paints the elements; `widgets` shows
+    // the others; a click and the model's other handlers go through
+    // `handOver`.
+    CanvasFocus(QWidget &canvas, ui::Window &window, const WidgetMirror &widgets,
+        WidgetMirror::HandOver handOver);
 
     // The element that has the focus while the canvas has it.
     const ui::Element *current() const { return m_current; }
@@ -49,6 +55,15 @@ public:
     void keyboardUsed();
     void modelChanged(const ui::Element &element);
     void paintFrame(QPainter &painter) const;
+    // The model window is gone: the focus follows it no more.
+    void detach();
+
+signals:
+    // The keyboard focus came to a painted element.
+    void focusMoved(const ui::Element &element);
+    // The focus is about to follow what the model showed and hid: what
+    // changed there is best told before where the focus went.
+    void aboutToFollow();
 
 protected:
     // Keys the window gets while the canvas has no focus.
@@ -62,7 +77,12 @@ private:
     QRect frameBox() const;
     void updateFrame();
 
-    FormCanvas &m_canvas;
+    void click(const ui::Element &element);
+
+    QWidget &m_canvas;
+    const WidgetMirror &m_widgets;
+    WidgetMirror::HandOver m_handOver;
+    bool m_attached = true;
     // The painted elements of the tab order, and the widgets after them.
     std::vector<const ui::Element *> m_painted;
     std::vector<const ui::Element *> m_widgetsAfter;

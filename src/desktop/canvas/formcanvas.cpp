@@ -4,12 +4,10 @@
 #include "desktop/pictures/picturestore.h"
 #include "geometry.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -33,15 +31,6 @@ void drawSunkenFrame(QPainter &painter, const QRect &box)
     lines(box, QColor(128, 128, 128), Qt::white);
     lines(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
-
-// A single border takes two pixels on every side of the box.
-constexpr int borderWidth = 2;
-
-constexpr std::chrono::seconds restBeforeLettingGo { 5 };
-
-// The widths of a label's texts kept for when they come back: enough for
-// the clock's sixty seconds.
-constexpr qsizetype widthsKept = 64;
 
 // At a fractional ratio the device pixels along an element's edges are
 // only partly the element's. There a change repaints one logical pixel
@@ -68,37 +57,20 @@ FormCanvas::FormCanvas(
     , m_enter(std::move(enter))
     , m_pictures(pictures)
     , m_widgets(*this, window, [this](const std::function<void()> &handler) { handOver(handler); })
-    , m_focus(*this, window)
-    , m_accessibility(*this, window)
+    , m_focus(*this, window, m_widgets,
+          [this](const std::function<void()> &handler) { handOver(handler); })
+    , m_texts(window)
+    , m_changes(window, pictures)
 {
     setFixedSize(toPixels(window.clientSize().width()), toPixels(window.clientSize().height()));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, !window.backgroundPicture().isEmpty());
+    connect(&m_focus, &CanvasFocus::focusMoved, this, [this](const ui::Element &element) {
+        tellListeners([&](CanvasListener &listener) { listener.focusMoved(element); });
+    });
+    connect(&m_focus, &CanvasFocus::aboutToFollow, this,
+        [this] { tellListeners([](CanvasListener &listener) { listener.focusAboutToFollow(); }); });
     window.setView(this);
-    for (const ui::Element *element : window.elements()) {
-        if (!WidgetMirror::isWidget(element->kind()))
-            m_onScreen.insert(element, lookOf(*element));
-    }
-    findSharedLines(window);
-}
-
-// A row of labels of one top and height, one of them with a border, reads
-// as one line: the others write on the bordered one's line, though the
-// border sets its text two pixels in and their fonts may be larger.
-void FormCanvas::findSharedLines(const ui::Window &window)
-{
-    for (const ui::Element *element : window.elements()) {
-        const auto *label = ui::as<ui::Label>(element);
-        if (!label || label->look().border)
-            continue;
-        for (const ui::Element *other : window.elements()) {
-            const auto *bordered = ui::as<ui::Label>(other);
-            if (bordered && bordered->look().border && bordered->parent() == label->parent()
-                && bordered->box().top() == label->box().top()
-                && bordered->box().height() == label->box().height())
-                m_lineOf.insert(label, bordered);
-        }
-    }
 }
 
 FormCanvas::~FormCanvas()
@@ -108,22 +80,40 @@ FormCanvas::~FormCanvas()
 
 void FormCanvas::detach()
 {
-    m_accessibility.detach();
-    if (m_window)
-        m_window->setView(nullptr);
+    if (!m_window)
+        return;
+    tellListeners([](CanvasListener &listener) { listener.detached(); });
+    m_focus.detach();
+    m_window->setView(nullptr);
     m_window = nullptr;
 }
 
-FormCanvas::Look FormCanvas::lookOf(const ui::Element &element)
+void FormCanvas::addListener(CanvasListener &listener)
 {
-    Look look;
-    look.visible = element.isVisible();
-    look.box = ui::absoluteBox(element);
-    if (const auto *label = ui::as<ui::Label>(&element)) {
-        look.text = label->text();
-        look.backColor = label->look().backColor.value_or(0xFFFFFFFF);
+    m_listeners.push_back(&listener);
+}
+
+void FormCanvas::removeListener(CanvasListener &listener)
+{
+    std::erase(m_listeners, &listener);
+}
+
+template <typename Tell> void FormCanvas::tellListeners(Tell tell)
+{
+    // A listener may go while it is told.
+    for (CanvasListener *listener : std::vector(m_listeners))
+        tell(*listener);
+}
+
+const ui::Element *FormCanvas::elementOf(const QWidget *widget) const
+{
+    if (!m_window)
+        return nullptr;
+    for (const ui::Element *element : m_window->elements()) {
+        if (m_widgets.widgetOf(*element) == widget)
+            return element;
     }
-    return look;
+    return nullptr;
 }
 
 void FormCanvas::prefetchPictures(
@@ -143,156 +133,30 @@ void FormCanvas::prefetchPictures(
 void FormCanvas::elementChanged(const ui::Element &element)
 {
     m_focus.modelChanged(element);
-    m_accessibility.modelChanged();
+    tellListeners([&](CanvasListener &listener) { listener.elementChanged(element); });
     if (WidgetMirror::isWidget(element.kind())) {
         m_widgets.sync(element);
         return;
     }
-    // Collected and compared with what is on screen once the handler has
-    // run, so that a text written twice in one tick ("50", then "50.00")
-    // costs no paint when it ends as it began.
-    if (m_changed.empty())
+    if (m_changes.collect(element))
         QMetaObject::invokeMethod(this, &FormCanvas::repaintChanged, Qt::QueuedConnection);
-    m_changed.push_back(&element);
 }
 
 void FormCanvas::repaintChanged()
 {
-    const std::vector<const ui::Element *> changed = std::exchange(m_changed, {});
     if (!m_window)
         return;
-    struct Change {
-        const ui::Element *element;
-        Look before, now;
-        bool painted = false;
-    };
-    std::vector<Change> changes;
-    for (const ui::Element *element : changed) {
-        const auto seen = [element](const Change &change) { return change.element == element; };
-        if (std::any_of(changes.begin(), changes.end(), seen))
-            continue;
-        const Look now = lookOf(*element);
-        if (const auto *picture = ui::as<ui::Picture>(element); picture && !now.visible)
-            m_shown.remove(picture->picture());
-        if (const Look &before = m_onScreen[element]; now != before)
-            changes.push_back({ element, before, now });
-    }
+    const ScreenChanges::Repaint repaint = m_changes.take(devicePixelRatioF());
+    for (const QString &picture : repaint.hidden)
+        m_shown.remove(picture);
     const int margin = edgeMargin(devicePixelRatioF());
-    const auto repaint
-        = [&](const QRect &area) { update(area.adjusted(-margin, -margin, margin, margin)); };
-    // A picture that takes the place of another, as the smoke's two frames
-    // do in turn, repaints only where the two differ.
-    for (Change &gone : changes) {
-        for (Change &come : changes) {
-            if (gone.painted || come.painted || !gone.before.visible || gone.now.visible
-                || come.before.visible || !come.now.visible || come.now.box != gone.before.box)
-                continue;
-            const std::optional<QRect> part
-                = swappedPart(*gone.element, *come.element, toPixels(come.now.box));
-            if (part) {
-                repaint(*part);
-                gone.painted = come.painted = true;
-            }
-        }
-    }
-    for (const Change &change : changes) {
-        m_onScreen[change.element] = change.now;
-        if (change.painted)
-            continue;
-        QRect area;
-        if (change.before.visible)
-            area |= toPixels(change.before.box);
-        if (change.now.visible)
-            area |= toPixels(change.now.box);
-        if (!area.isEmpty())
-            repaint(area);
-    }
-    // Something changes every second while the game runs, and then the
-    // pictures out of view for a while go: the close-ups of an action a few
-    // seconds after it, while the smoke frames, each out of view for a
-    // moment at a time, stay.
-    m_pictures.letGo(restBeforeLettingGo);
+    for (const QRect &area : repaint.areas)
+        update(area.adjusted(-margin, -margin, margin, margin));
 }
 
-// Where the screen changes when the picture `come` takes the place of
-// `gone` in `box`, both opaque and with nothing shown between them, before
-// or now: where their renderings differ. Nothing if that cannot be told
-// cheaply. Called while the screen's looks are still those before the
-// change.
-std::optional<QRect> FormCanvas::swappedPart(
-    const ui::Element &gone, const ui::Element &come, const QRect &box)
-{
-    const auto *from = ui::as<ui::Picture>(&gone);
-    const auto *to = ui::as<ui::Picture>(&come);
-    if (!from || !to || from->parent() != to->parent() || from->picture().isEmpty()
-        || to->picture().isEmpty())
-        return std::nullopt;
-    const auto &elements = m_window->elements();
-    const auto first = std::find(elements.begin(), elements.end(), from);
-    const auto second = std::find(elements.begin(), elements.end(), to);
-    if (first == elements.end() || second == elements.end())
-        return std::nullopt;
-    for (auto it = std::min(first, second) + 1; it < std::max(first, second); ++it) {
-        const ui::Element *between = *it;
-        const auto shown = m_onScreen.constFind(between);
-        const bool seen = between->isVisible() || (shown != m_onScreen.cend() && shown->visible);
-        if (seen && toPixels(ui::absoluteBox(*between)).intersects(box))
-            return std::nullopt;
-    }
-    const qreal ratio = devicePixelRatioF();
-    const Placement placement = Placement::of(box, ratio);
-    const auto before = m_pictures.picture(from->picture(), placement);
-    const auto after = m_pictures.picture(to->picture(), placement);
-    Swap &swap = m_swaps[{ from, to }];
-    if (swap.before.lock() != before || swap.after.lock() != after) {
-        swap = { before, after, std::nullopt };
-        if (before->isOpaque() && after->isOpaque())
-            swap.part = before->differenceFrom(*after);
-    }
-    if (!swap.part)
-        return std::nullopt;
-    // From the renderings' device pixels to the logical ones they lie in.
-    const QRectF pixels = QRectF(*swap.part).translated(placement.pixels.topLeft());
-    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
-               pixels.height() / ratio)
-               .toAlignedRect()
-        & box;
-}
-
-FormCanvas::LabelText &FormCanvas::textOf(const ui::Label &label) const
-{
-    const auto found = m_texts.find(&label);
-    LabelText &text = found != m_texts.end() ? *found : m_texts[&label];
-    if (found == m_texts.end() || !(text.spec == label.look().font)) {
-        text.spec = label.look().font;
-        text.font = toQFont(text.spec);
-        text.height = QFontMetrics(text.font).height();
-        text.ascent = QFontMetricsF(text.font).ascent();
-        text.widths.clear();
-        text.pixels = QSize();
-    }
-    return text;
-}
-
-// An auto-sized label asks for its size whenever its box is wanted, at
-// every paint and every hit test among others; it is measured only when
-// its text or font has changed, and a text it has had before, as the
-// clock's seconds come back every minute, not at all.
 QSize FormCanvas::measureText(const ui::Label &label) const
 {
-    LabelText &text = textOf(label);
-    if (!text.pixels.isValid() || text.text != label.text()) {
-        text.text = label.text();
-        auto width = text.widths.constFind(text.text);
-        if (width == text.widths.cend()) {
-            if (text.widths.size() >= widthsKept)
-                text.widths.clear();
-            width = text.widths.insert(
-                text.text, QFontMetrics(text.font).horizontalAdvance(text.text));
-        }
-        text.pixels = QSize(*width, text.height);
-    }
-    return text.pixels * twipsPerPixel;
+    return m_texts.sizeOf(label) * twipsPerPixel;
 }
 
 // A paint draws the elements that meet its region, and of a picture only
@@ -384,7 +248,8 @@ void FormCanvas::paintLabel(
     QRect textBox = box;
     if (look.border) {
         drawSunkenFrame(painter, box);
-        textBox.adjust(borderWidth, borderWidth, -borderWidth, -borderWidth);
+        textBox.adjust(LabelTexts::borderWidth, LabelTexts::borderWidth, -LabelTexts::borderWidth,
+            -LabelTexts::borderWidth);
     }
     painter.save();
     // The text stays in its box, clipped once: every clip costs Qt a table
@@ -394,30 +259,15 @@ void FormCanvas::paintLabel(
     // to the same box is never needed.
     if (edgeMargin(painter) != 0 || !textBox.contains(region.boundingRect()))
         painter.setClipRect(textBox, Qt::IntersectClip);
-    painter.setFont(textOf(label).font);
+    painter.setFont(m_texts.fontOf(label));
     painter.setPen(
         look.foreColor ? toQColor(*look.foreColor) : palette().color(QPalette::ButtonText));
     // Drawn as plain text: a name like "<b>x</b>" shows exactly so.
     QRectF writeIn(textBox);
-    writeIn.setTop(textTop(label, textBox));
+    writeIn.setTop(m_texts.textTop(label, textBox));
     painter.drawText(writeIn, toQt(look.align) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
         label.text());
     painter.restore();
-}
-
-// Where a label's first line of text begins: at the top of its box, or
-// where its letters stand on the line of the bordered label beside it.
-// Both lines are found in logical pixels from the fonts' own ascents,
-// which the text's layout adds to its top: the same line then falls on
-// the same row of device pixels at every ratio.
-qreal FormCanvas::textTop(const ui::Label &label, const QRect &textBox) const
-{
-    const ui::Label *bordered = m_lineOf.value(&label);
-    if (!bordered)
-        return textBox.top();
-    const qreal line
-        = toPixels(ui::absoluteBox(*bordered)).top() + borderWidth + textOf(*bordered).ascent;
-    return line - textOf(label).ascent;
 }
 
 // Pictures are drawn on whole device pixels, counted from the device pixel

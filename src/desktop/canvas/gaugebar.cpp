@@ -7,7 +7,6 @@
 #include <QStyleOptionProgressBar>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace zb::desktop {
@@ -22,7 +21,7 @@ bool fillsFromTheLeftAsFusionDoes(const QProgressBar &bar)
     const QStyle *style = bar.style();
     if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
         style = proxy->baseStyle();
-    return std::strcmp(style->metaObject()->className(), "QFusionStyle") == 0
+    return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
         && bar.orientation() == Qt::Horizontal && !bar.invertedAppearance()
         && bar.layoutDirection() == Qt::LeftToRight;
 }

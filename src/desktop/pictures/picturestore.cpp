@@ -51,6 +51,14 @@ std::shared_ptr<const Rendering> PictureStore::picture(
 {
     const Key key = keyOf(name, placement);
     const auto now = std::chrono::steady_clock::now();
+    // The windows ask for pictures every second while the game runs, and
+    // then the ones out of view for a while go: the close-ups of an action
+    // a few seconds after it, while the smoke frames, each out of view for
+    // a moment at a time, stay.
+    if (now - m_lookedForRested >= std::chrono::seconds(1)) {
+        m_lookedForRested = now;
+        letGo(rest);
+    }
     auto it = m_cache.find(key);
     if (it != m_cache.end()) {
         it->asked = now;

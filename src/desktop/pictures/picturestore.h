@@ -44,8 +44,10 @@ public:
 
     // Drops the renderings that nobody but the store holds and that have
     // not been asked for in the last `rested`, and gives their memory back
-    // to the system.
+    // to the system. The store does so itself as it is asked for pictures,
+    // with the rest below.
     void letGo(std::chrono::milliseconds rested);
+    static constexpr std::chrono::seconds rest { 5 };
 
     struct Request {
         QString name;
@@ -90,6 +92,7 @@ private:
         std::chrono::steady_clock::time_point asked;
     };
     QHash<Key, Kept> m_cache;
+    std::chrono::steady_clock::time_point m_lookedForRested;
     QHash<Key, std::shared_future<std::shared_ptr<const Rendering>>> m_rendering;
     struct Worker {
         std::thread thread;
