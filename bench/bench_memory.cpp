@@ -121,15 +121,18 @@ private:
 
 int child(int argc, char *argv[])
 {
+    desktop::tuneAllocatorForRenderings();
     if (!desktop::prepareWindowSystem())
         return 1;
     QApplication app(argc, argv);
     desktop::keepFixedWindowsFixed(app);
-    bench::RunningGame running;
-    desktop::FormCanvas *canvas = running.canvas();
+    desktop::GameProcess running;
+    if (!running.start())
+        return 1;
+    desktop::FormCanvas *canvas = bench::mainCanvas();
     if (!canvas)
         return 1;
-    Player player(running.form());
+    Player player(*running.game().mainWindow());
     bench::FirstPaint watcher([&player] { player.start(); });
     canvas->installEventFilter(&watcher);
     return QApplication::exec();

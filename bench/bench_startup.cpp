@@ -29,18 +29,21 @@ namespace {
 
 int child(int argc, char *argv[])
 {
+    desktop::tuneAllocatorForRenderings();
     if (!desktop::prepareWindowSystem())
         return 1;
     QApplication app(argc, argv);
     desktop::keepFixedWindowsFixed(app);
-    bench::RunningGame running;
+    desktop::GameProcess running;
+    if (!running.start())
+        return 1;
     bench::FirstPaint watcher([] {
         const long long ns = bench::monotonicNs();
         std::printf("painted %lld %ld %.1f\n", ns, bench::memoryOf().rssKiB, bench::cpuMs());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
-    desktop::FormCanvas *canvas = running.canvas();
+    desktop::FormCanvas *canvas = bench::mainCanvas();
     if (!canvas)
         return 1;
     canvas->installEventFilter(&watcher);

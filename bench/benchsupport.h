@@ -1,18 +1,12 @@
 #pragma once
 
-// What the benchmarks that start the game share: the game set up as main()
-// sets it up, a saved pet to continue, the first paint as the player sees
-// it, and the memory figures of a process.
-#include "desktop/app/shell.h"
+// What the benchmarks that start the game share: a saved pet to continue,
+// the main window's canvas, the first paint as the player sees it, and the
+// memory figures of a process. The game itself they start as main() does,
+// through desktop::GameProcess.
+#include "desktop/app/gameprocess.h"
 #include "desktop/canvas/formcanvas.h"
-#include "desktop/canvas/gamestyle.h"
-#include "desktop/canvas/geometry.h"
-#include "desktop/pictures/picturestore.h"
 #include "desktop/platform/platform.h"
-#include "desktop/platform/singleinstance.h"
-#include "desktop/platform/terminationwatch.h"
-#include "life/game.h"
-#include "life/savedisk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,42 +90,14 @@ private:
     bool m_seen = false;
 };
 
-// The game as main() starts it: the window system chosen, one copy per
-// save folder, the end on a termination signal, the shell and the game.
-// Made after the application object, like everything in main().
-struct RunningGame {
-    RunningGame()
-    {
-        shell.pictures().keepOnDisk(
-            life::savedisk::privateFolder(life::savedisk::renderingsDirectory()));
-        game.start();
-    }
-    ui::Form1 &form() { return *game.mainWindow(); }
-    desktop::FormCanvas *canvas()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *found = widget->findChild<desktop::FormCanvas *>())
-                return found;
-        return nullptr;
-    }
-
-    struct Setup {
-        Setup()
-        {
-            QApplication::setApplicationName(QStringLiteral("Zechbold"));
-            QApplication::setQuitOnLastWindowClosed(false);
-            desktop::installFontSubstitutions();
-            desktop::installGameStyle();
-        }
-    } setup;
-    desktop::SingleInstance instance {
-        life::SaveFiles(life::SaveFiles::defaultDirectory()).privateDirectory()
-    };
-    bool claimed = instance.claim() == desktop::SingleInstance::Claim::Taken;
-    desktop::TerminationWatch termination;
-    desktop::Shell shell;
-    life::Game game { shell.windows() };
-};
+// The main window's canvas once the game is on screen.
+inline desktop::FormCanvas *mainCanvas()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = widget->findChild<desktop::FormCanvas *>())
+            return found;
+    return nullptr;
+}
 
 // A saved pet in a folder of its own, so that the game opens its main
 // window straight away and touches nobody's saves. The children inherit it

@@ -27,12 +27,6 @@ int threadCount()
     return -1;
 }
 
-// Colour and coverage alike.
-int distance(QRgb a, QRgb b)
-{
-    return std::max(zb::testing::channelDistance(a, b), std::abs(qAlpha(a) - qAlpha(b)));
-}
-
 // A bar on a coloured backdrop, placed where its edges fall between device
 // pixels at fractional densities, the way the game's bars sit on the
 // window.
@@ -79,20 +73,6 @@ struct Backdrop {
         widget.render(&image, onWidget.topLeft(), QRegion(onWidget));
     }
 };
-
-// The first pixel where two shots differ by more than two, or nothing.
-QString firstDifference(const QImage &shot, const QImage &expected)
-{
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (distance(shot.pixel(x, y), expected.pixel(x, y)) > 2)
-                return QString("differs at %1,%2: %3 for %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(shot.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
-}
 
 } // namespace
 
@@ -145,7 +125,7 @@ private slots:
         QCOMPARE(banded.size(), whole.size());
         // An edge's part-covered pixel is laid on the backdrop once more
         // than when painted on the window: it may round apart by two.
-        const QString difference = firstDifference(banded, whole);
+        const QString difference = zb::testing::howTheyDiffer(banded, whole);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
@@ -176,7 +156,7 @@ private slots:
         const QRect changed = bar->changedBetween(from, to);
         QVERIFY(changed.width() < (std::abs(to - from) < 10 ? bar->width() / 4 : bar->width() + 1));
         gauge.paintOver(painted, changed);
-        const QString difference = firstDifference(painted, gauge.shot(ratio));
+        const QString difference = zb::testing::howTheyDiffer(painted, gauge.shot(ratio));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };

@@ -23,6 +23,8 @@
 
 using namespace zb;
 using zb::testing::channelDistance;
+using zb::testing::differences;
+using zb::testing::howTheyDiffer;
 using zb::testing::RunningGame;
 
 namespace {
@@ -35,18 +37,6 @@ QPoint pixelCentre(const ui::Element &element)
 QRect pixelBox(const ui::Element &element)
 {
     return desktop::toPixels(ui::absoluteBox(element));
-}
-
-// The pixels of a box that differ between two shots of the canvas.
-QList<QPoint> differences(const QImage &a, const QImage &b, const QRect &box)
-{
-    QList<QPoint> differ;
-    const QRect inside = box & a.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (channelDistance(a.pixel(x, y), b.pixel(x, y)) > 2)
-                differ << QPoint(x, y);
-    return differ;
 }
 
 // Paints each rectangle of a region on its own, as the window system asks
@@ -66,18 +56,6 @@ QImage backdrop(const QWidget &canvas, qreal ratio, const QColor &colour)
     image.setDevicePixelRatio(ratio);
     image.fill(colour);
     return image;
-}
-
-// How two shots differ: empty when they are the same.
-QString howTheyDiffer(const QImage &a, const QImage &b)
-{
-    const QList<QPoint> differ = differences(a, b, a.rect());
-    if (differ.isEmpty())
-        return {};
-    return QString("%1 pixels differ, the first at %2,%3")
-        .arg(differ.size())
-        .arg(differ.value(0).x())
-        .arg(differ.value(0).y());
 }
 
 // The device pixels of a logical box at a ratio.
