@@ -1,10 +1,9 @@
 // One simulated day of the pet through the virtual event loop, on the
 // game's timer schedule: the clock, the simulation and the smoke, with the
 // status colour check run whenever its inputs change. For comparison, the
-// same day with the colour check fired every 10 ms as well, as the game
-// once did. Prints the processor time (which other programs on the machine
-// disturb less than the wall time), the timer events and the cost of one
-// second of play.
+// same day with the colour check fired at its 10 ms interval as well, as a
+// timer that is never stopped would wake. Prints the processor time (which other programs on the
+// machine disturb less than the wall time), the timer events and the cost of one second of play.
 #include "petfixture.h"
 
 #include <QCoreApplication>

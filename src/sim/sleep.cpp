@@ -22,6 +22,11 @@ void setIcons(ui::Form1 &form, bool shown)
 
 } // namespace
 
+void countTowardsSleep(ui::Form1 &form)
+{
+    raise(form.Label7);
+}
+
 void sleepCheck(ui::Form1 &form)
 {
     const auto count = readNumber(form.Label7.text());

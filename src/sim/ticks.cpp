@@ -92,7 +92,7 @@ void simulationTick(ui::Form1 &form)
         decays(form);
     refreshReadouts(form);
     countStep(form);
-    raise(form.Label7); // the sleep counter
+    countTowardsSleep(form);
     sleepCheck(form);
 }
 

@@ -27,7 +27,8 @@ public:
     // Runs every timer due within the next ms milliseconds.
     void advance(std::int64_t ms);
     // Fires the timers that run on input change at their interval as well:
-    // the status colour check every 10 ms, as the game once did.
+    // the status colour check every 10 ms, for comparing the cost of
+    // waking it on schedule with waking it on change.
     void setFireInputDrivenTimers(bool fire) { m_fireInputDriven = fire; }
 
     std::int64_t now() const { return m_now; }
