@@ -8,7 +8,9 @@
 #include "desktop/pictures/artrenderer.h"
 #include "desktop/pictures/picturestore.h"
 
+#include "filebytes.h"
 #include "mounts.h"
+#include "pixels.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -164,6 +166,45 @@ private slots:
         store.letGo(std::chrono::milliseconds(0));
     }
 
+    // The first draw shows the room from the pixels rendered or read on
+    // the worker, the later ones from its tiles: both show what was
+    // rendered, wherever the part lies.
+    void theFirstDrawAndTheLaterOnesShowTheSame_data()
+    {
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<QRect>("part");
+        for (const bool readBack : { false, true }) {
+            const char *made = readBack ? "read back" : "rendered";
+            QTest::addRow("%s, whole", made) << readBack << QRect(0, 0, 1014, 954);
+            QTest::addRow("%s, across tiles", made) << readBack << QRect(45, 70, 100, 37);
+            QTest::addRow("%s, last corner", made) << readBack << QRect(1000, 950, 14, 4);
+        }
+    }
+    void theFirstDrawAndTheLaterOnesShowTheSame()
+    {
+        QFETCH(bool, readBack);
+        QFETCH(QRect, part);
+        const QImage rendered
+            = desktop::art::render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 2));
+        auto rendering = std::make_shared<const desktop::Rendering>(rendered);
+        if (readBack)
+            rendering = desktop::Rendering::fromSaved(rendering->saved());
+        QVERIFY(rendering && rendering->isPacked());
+        for (const char *draw : { "first", "second" }) {
+            QImage screen(rendered.size(), QImage::Format_RGB32);
+            screen.fill(Qt::magenta);
+            QPainter painter(&screen);
+            rendering->draw(painter, part);
+            painter.end();
+            QVERIFY2(zb::testing::howTheyDiffer(screen.copy(part), rendered.copy(part)).isEmpty(),
+                qPrintable(
+                    QString("%1 draw: %2")
+                        .arg(draw,
+                            zb::testing::howTheyDiffer(screen.copy(part), rendered.copy(part)))));
+            QCOMPARE(rendering->tilesKeptUnpacked(), 0);
+        }
+    }
+
     // What a paint draws again and again (the clock, the smoke) stays
     // unpacked; what is drawn once, or whole, does not stay.
     void aTileStaysUnpackedWhenASmallPartDrawsItAgain()
@@ -200,6 +241,7 @@ private slots:
         const QRect clock(tile, tile, tile, tile); // one
         const std::chrono::steady_clock::time_point start {};
         const auto actionOver = start + 1h;
+        rendering.draw(painter, screen.rect(), start); // the window's first paint
         QVERIFY(!rendering.letGoOfRestedTiles(start, 5s)); // none kept yet
         rendering.draw(painter, action, actionOver - 100ms);
         rendering.draw(painter, action, actionOver);
@@ -427,6 +469,50 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(desktop::Rendering::fromSaved(out.readAll()));
         store.reset();
+    }
+
+    // The renderings made at build time come first and are only read: the
+    // player's cache gets nothing of what they hold, and a picture they
+    // lack, or hold damaged, is rendered and kept there as ever.
+    void theRenderingsMadeAtBuildComeFirstAndAreOnlyRead_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::newRow("made at build") << "made";
+        QTest::newRow("not made") << "none";
+        QTest::newRow("damaged") << "damaged";
+    }
+    void theRenderingsMadeAtBuildComeFirstAndAreOnlyRead()
+    {
+        QFETCH(QString, built);
+        const QTemporaryDir atBuild, cache;
+        // The build renders them as the game would, here a stand-in under
+        // the same name, to show whose pixels are drawn.
+        std::optional<desktop::PictureStore> store;
+        store.emplace();
+        store->keepOnDisk(atBuild.path());
+        const QImage rendered = store->picture("background", room)->image();
+        store.reset();
+        const QString file = onlyFileIn(atBuild.path());
+        QImage standIn(rendered.size(), rendered.format());
+        standIn.fill(Qt::darkCyan);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        if (built == "made")
+            out.write(desktop::Rendering(standIn).saved());
+        else if (built == "damaged")
+            out.write("not a rendering");
+        out.close();
+        if (built == "none")
+            QVERIFY(QFile::remove(file));
+        const QByteArray before = zb::testing::bytesOf(file);
+
+        store.emplace();
+        store->readMadeAtBuild(atBuild.path());
+        store->keepOnDisk(cache.path());
+        QCOMPARE(store->picture("background", room)->image(), built == "made" ? standIn : rendered);
+        store.reset();
+        QCOMPARE(onlyFileIn(cache.path()).isEmpty(), built == "made");
+        QCOMPARE(zb::testing::bytesOf(file), before);
     }
 
     // Whatever stands in the place of a kept rendering, the picture is the

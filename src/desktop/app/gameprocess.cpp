@@ -5,6 +5,8 @@
 #include "life/savedisk.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -50,6 +52,21 @@ life::SaveFiles prepareApplication()
     return saves;
 }
 
+// The renderings made when the game was built: beside the program where it
+// was built, and in the game's data folder where it is installed (the
+// program in /usr/games, its data in /usr/share/games/zechbold). Empty when
+// there are none.
+QString renderingsMadeAtBuild()
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    for (const char *place : { "renderings", "../share/games/zechbold/renderings" }) {
+        const QString folder = program.absoluteFilePath(QLatin1String(place));
+        if (QFileInfo(folder).isDir())
+            return QDir::cleanPath(folder);
+    }
+    return {};
+}
+
 } // namespace
 
 GameProcess::GameProcess()
@@ -74,6 +91,7 @@ bool GameProcess::start()
     }
     m_termination = std::make_unique<TerminationWatch>();
     m_shell = std::make_unique<Shell>();
+    m_shell->pictures().readMadeAtBuild(renderingsMadeAtBuild());
     m_shell->pictures().keepOnDisk(
         life::savedisk::privateFolder(life::savedisk::renderingsDirectory()));
     QObject::connect(&m_instance, &SingleInstance::showRequested, [this] {

@@ -116,8 +116,7 @@ const ui::Element *FormCanvas::elementOf(const QWidget *widget) const
     return nullptr;
 }
 
-void FormCanvas::prefetchPictures(
-    PictureStore &pictures, const ui::Window &window, qreal devicePixelRatio)
+std::vector<PictureStore::Request> FormCanvas::picturesShown(const ui::Window &window)
 {
     std::vector<PictureStore::Request> shown;
     if (const QString background = window.backgroundPicture(); !background.isEmpty())
@@ -127,7 +126,13 @@ void FormCanvas::prefetchPictures(
         if (picture && picture->isVisible() && !picture->picture().isEmpty())
             shown.push_back({ picture->picture(), toPixels(ui::absoluteBox(*picture)) });
     }
-    pictures.prefetch(shown, devicePixelRatio);
+    return shown;
+}
+
+void FormCanvas::prefetchPictures(
+    PictureStore &pictures, const ui::Window &window, qreal devicePixelRatio)
+{
+    pictures.prefetch(picturesShown(window), devicePixelRatio);
 }
 
 void FormCanvas::elementChanged(const ui::Element &element)

@@ -2,6 +2,7 @@
 
 #include "canvasfocus.h"
 #include "canvaslistener.h"
+#include "desktop/pictures/picturestore.h"
 #include "evententry.h"
 #include "labeltexts.h"
 #include "screenchanges.h"
@@ -17,7 +18,6 @@
 
 namespace zb::desktop {
 
-class PictureStore;
 class Rendering;
 
 // Draws one window of the game from its element model: labels, pictures
@@ -50,6 +50,8 @@ public:
     // they are ready by its first paint.
     static void prefetchPictures(
         PictureStore &pictures, const ui::Window &window, qreal devicePixelRatio);
+    // The pictures a window shows as it is now, with their logical boxes.
+    static std::vector<PictureStore::Request> picturesShown(const ui::Window &window);
 
     // How many paint events have run; the benchmarks read it.
     int paintCount() const { return m_paintCount; }

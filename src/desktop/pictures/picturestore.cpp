@@ -78,6 +78,11 @@ std::shared_ptr<const Rendering> PictureStore::make(
     const QString &name, const Placement &placement) const
 {
     const QByteArray svg = art::source(name);
+    if (m_madeAtBuild && !svg.isEmpty()) {
+        const QString file = m_madeAtBuild->fileOf(name, placement, svg);
+        if (auto made = m_madeAtBuild->read(file, placement.pixels.size()))
+            return made;
+    }
     QString file;
     if (m_kept && !svg.isEmpty()) {
         file = m_kept->fileOf(name, placement, svg);
@@ -93,6 +98,12 @@ std::shared_ptr<const Rendering> PictureStore::make(
 void PictureStore::keepOnDisk(const QString &directory)
 {
     m_kept = directory.isEmpty() ? nullptr : std::make_unique<const KeptRenderings>(directory);
+}
+
+void PictureStore::readMadeAtBuild(const QString &directory)
+{
+    m_madeAtBuild
+        = directory.isEmpty() ? nullptr : std::make_unique<const KeptRenderings>(directory);
 }
 
 void PictureStore::letGo(std::chrono::milliseconds rested)

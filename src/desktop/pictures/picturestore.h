@@ -64,6 +64,12 @@ public:
     // before the first picture is asked for; without it, or with an empty
     // directory, nothing is kept on disk.
     void keepOnDisk(const QString &directory);
+    // Reads renderings from `directory` too, before those kept on disk and
+    // before rendering, and never writes there: the ones made when the game
+    // was built, for the densities most screens have, so that even the
+    // first start finds them ready. Called before the first picture is
+    // asked for.
+    void readMadeAtBuild(const QString &directory);
 
 private:
     // The picture for its placement: read from disk, or rendered (and then
@@ -101,6 +107,7 @@ private:
     std::vector<Worker> m_workers;
     std::atomic<bool> m_cancelled = false;
     std::unique_ptr<const KeptRenderings> m_kept; // null: nothing kept on disk
+    std::unique_ptr<const KeptRenderings> m_madeAtBuild; // null: none
 };
 
 } // namespace zb::desktop

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace zb::desktop {
 
@@ -20,6 +21,19 @@ constexpr int unpackedTilesKept = 64;
 // The longest a kept tile waits for its next draw: past a few minutes it is
 // no longer part of what comes back.
 constexpr std::chrono::minutes longestTileRest { 3 };
+
+// Draws the part of a whole picture in bands no taller than a tile: the
+// raster engine spreads an image of a hundred rows or more over Qt's thread
+// pool, whose workers would then wake for every smoke frame at twice the
+// density, for a few microseconds of work.
+void drawInBands(QPainter &painter, const QImage &image, const QRect &part)
+{
+    for (int top = part.top(); top <= part.bottom(); top += Rendering::tileSize) {
+        const QRect band(
+            part.left(), top, part.width(), std::min(Rendering::tileSize, part.bottom() + 1 - top));
+        painter.drawImage(band.topLeft(), image, band);
+    }
+}
 
 } // namespace
 
@@ -78,8 +92,10 @@ Rendering::Rendering(QImage image)
     : d(std::make_unique<Pixels>(image.size(), image.format()))
 {
     // One that cannot be packed is kept as it is rather than lost.
-    if (image.sizeInBytes() >= packedFrom && d->pack(image))
+    if (image.sizeInBytes() >= packedFrom && d->pack(image)) {
+        d->firstSight = std::move(image);
         return;
+    }
     d->columns = 0;
     d->pixels = std::move(image);
 }
@@ -116,16 +132,12 @@ void Rendering::draw(
     const QRect wanted = part & QRect(QPoint(0, 0), d->size);
     if (wanted.isEmpty())
         return;
-    // In bands no taller than a tile: the raster engine spreads an image of
-    // a hundred rows or more over Qt's thread pool, whose workers would
-    // then wake for every smoke frame at twice the density, for a few
-    // microseconds of work.
     if (!isPacked()) {
-        for (int top = wanted.top(); top <= wanted.bottom(); top += tileSize) {
-            const QRect band(
-                wanted.left(), top, wanted.width(), std::min(tileSize, wanted.bottom() + 1 - top));
-            painter.drawImage(band.topLeft(), d->pixels, band);
-        }
+        drawInBands(painter, d->pixels, wanted);
+        return;
+    }
+    if (!d->firstSight.isNull()) {
+        drawInBands(painter, std::exchange(d->firstSight, QImage()), wanted);
         return;
     }
     // A packed one is unpacked a row of tiles at a time into one band,
@@ -194,12 +206,16 @@ bool Rendering::letGoOfRestedTiles(
     // Asked about every second, while a kept tile rests for five at least:
     // the tiles are looked at again only when the first of them may have
     // rested, as far as the last look could tell.
+    bool any = false;
+    if (!d->firstSight.isNull() && now - d->made >= rest) {
+        d->firstSight = QImage();
+        any = true;
+    }
     if (now < d->nextRestedTile && rest == d->restAskedFor)
-        return false;
+        return any;
     using Duration = std::chrono::steady_clock::duration;
     d->restAskedFor = rest;
     d->nextRestedTile = std::chrono::steady_clock::time_point::max();
-    bool any = false;
     for (const int index : d->unpacked.keys()) {
         const Pixels::UnpackedTile &tile = *d->unpacked.object(index);
         const Duration wait = std::min<Duration>(2 * tile.longestWait, longestTileRest);

@@ -100,14 +100,12 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
 
     // Every tile must unpack to its size, or the picture would show a hole
     // at every later start: it is rendered afresh instead. A small one is
-    // kept as pixels, as when it was rendered.
+    // kept as pixels, as when it was rendered; a large one keeps what was
+    // unpacked for its first draw.
     const bool small = width * height * 4 < packedFrom;
-    QImage whole;
-    if (small) {
-        whole = QImage(pixels->size, pixels->format);
-        if (whole.isNull())
-            return nullptr;
-    }
+    QImage whole(pixels->size, pixels->format);
+    if (whole.isNull())
+        return nullptr;
     TileUnpacker unpacker;
     QByteArray raw;
     for (int index = 0; index < pixels->tileCount(); ++index) {
@@ -116,8 +114,6 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
         raw.resize(lineBytes * rect.height());
         if (!unpacker.unpack(pixels->packedTile(index), raw))
             return nullptr;
-        if (!small)
-            continue;
         for (int y = 0; y < rect.height(); ++y)
             std::memcpy(whole.scanLine(rect.top() + y) + qsizetype(rect.left()) * 4,
                 raw.constData() + y * lineBytes, size_t(lineBytes));
@@ -129,6 +125,7 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
         pixels->pixels = std::move(whole);
     } else {
         pixels->lastDrawnInSmallPart.assign(pixels->tileEnds.size(), {});
+        pixels->firstSight = std::move(whole);
     }
     return std::shared_ptr<const Rendering>(new Rendering(std::move(pixels)));
 }

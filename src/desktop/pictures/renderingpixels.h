@@ -38,6 +38,13 @@ struct Rendering::Pixels {
     QByteArray packed;
     std::vector<quint32> tileEnds;
 
+    // A packed one's whole picture as it was rendered or unpacked on the
+    // worker, for its first draw alone: the window's first paint then
+    // unpacks nothing on the way to the screen. It goes at that draw, or
+    // once it has rested if it is never drawn.
+    mutable QImage firstSight;
+    std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
+
     // The pixels of tiles drawn lately in small parts, with when they were
     // drawn last and the longest wait between two draws since they were
     // kept; and when a small part last drew a tile that is not kept.
