@@ -8,20 +8,29 @@ smoke, cut to the patch's pixel box through its viewBox.  Whatever reaches
 over a patch's border is drawn by shared code, so the patches continue the
 background seamlessly by construction.
 
-Where each picture lies and how large it is comes from the game's own
-element table in src/ui/form1.cpp, so a patch is always cut from where the
-game shows it.
+Where each picture lies and how large it is comes from the game itself:
+the art-check tool (tools/art/check, built as zechbold-artcheck) prints
+the places it takes from the main window's element table and the game's
+rounding of twips to pixels, so a patch is always cut from where the game
+shows it.  The script runs that tool, or reads what it printed:
+
+  python3 tools/art/generate_art.py --artcheck build-test/tools/art/check/zechbold-artcheck
+  ZECHBOLD_ARTCHECK=build-test/tools/art/check/zechbold-artcheck python3 tools/art/generate_art.py
+  build-test/tools/art/check/zechbold-artcheck --places > places.json
+  python3 tools/art/generate_art.py --places places.json
 
 Only SVG 1.2 Tiny features are used (paths, basic shapes, groups with
 transforms, gradients, opacity), because the game renders with QtSvg.
 
-usage: python3 tools/art/generate_art.py [assets-dir]
+usage: python3 tools/art/generate_art.py [--places JSON | --artcheck TOOL] [assets-dir]
 """
 
+import argparse
+import json
 import math
 import os
 import random
-import re
+import subprocess
 import sys
 
 # ---------------------------------------------------------------- palette
@@ -1344,27 +1353,53 @@ def program_icon():
 
 # ================================================================ writing
 
-def element_boxes(form1_cpp):
-    """The main window's elements as the game lays them out: name -> (x, y,
-    w, h) in logical pixels, from the twips of its element table, rounded as
-    the game rounds them (15 twips to the pixel, halves away from zero)."""
-    with open(form1_cpp, encoding="utf-8") as f:
-        table = f.read()
-    number = r"\s*(\d+)\s*"
-    element = re.compile(r'\(\s*\*this,\s*"(\w+)",\s*\{' + ",".join([number] * 4) + r"\}")
-    boxes = {}
-    for match in element.finditer(table):
-        boxes[match.group(1)] = tuple(int(t) // 15 + (int(t) % 15 * 2 >= 15)
-                                      for t in match.group(2, 3, 4, 5))
-    return boxes
+def element_boxes(places_json=None, artcheck=None):
+    """The main window's pictures as the game lays them out: name -> (x, y,
+    w, h) in logical pixels, as `zechbold-artcheck --places` prints them,
+    read from a file of its output or from the tool itself."""
+    if places_json:
+        try:
+            with open(places_json, encoding="utf-8") as f:
+                text = f.read()
+        except OSError as error:
+            sys.exit(f"generate_art: cannot read the places: {error}")
+    elif artcheck:
+        try:
+            text = subprocess.run([artcheck, "--places"], check=True, capture_output=True,
+                                  text=True).stdout
+        except (OSError, subprocess.CalledProcessError) as error:
+            sys.exit(f"generate_art: {artcheck} --places failed: {error}")
+    else:
+        sys.exit("generate_art: the pictures' places come from the game: pass --places FILE "
+                 "(what `zechbold-artcheck --places` writes) or --artcheck TOOL, or set "
+                 "ZECHBOLD_ARTCHECK to the tool (built with the game, in "
+                 "build-test/tools/art/check/zechbold-artcheck)")
+    try:
+        return {name: tuple(box) for name, box in json.loads(text).items()}
+    except (ValueError, AttributeError, TypeError) as error:
+        sys.exit(f"generate_art: the places are not JSON of the form "
+                 f'{{"name": [x, y, w, h]}}: {error}')
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
-    assets = os.path.normpath(assets)
+    parser = argparse.ArgumentParser(description="Draws every picture of Zechbold as SVG.")
+    parser.add_argument("assets", nargs="?", default=os.path.join(here, "..", "..", "assets"),
+                        help="the folder to write to (default: assets/)")
+    source = parser.add_mutually_exclusive_group()
+    source.add_argument("--places", metavar="JSON",
+                        help="the pictures' places, as `zechbold-artcheck --places` writes them")
+    source.add_argument("--artcheck", metavar="TOOL", default=os.environ.get("ZECHBOLD_ARTCHECK"),
+                        help="the zechbold-artcheck to ask for them (default: $ZECHBOLD_ARTCHECK)")
+    args = parser.parse_args()
+    boxes = element_boxes(args.places, args.artcheck)
+    needed = [*PATCHES, "imgtot", *(f"imgKotzen{step}" for step in range(1, 5)), "imgKotzen",
+              "imgZigarette", "imgFlasche"]
+    missing = [name for name in needed if name not in boxes]
+    if missing:
+        sys.exit(f"generate_art: the places lack {', '.join(missing)}")
+    assets = os.path.normpath(args.assets)
     os.makedirs(assets, exist_ok=True)
-    boxes = element_boxes(os.path.join(here, "..", "..", "src", "ui", "form1.cpp"))
 
     def size(name):
         return boxes[name][2:]

@@ -9,6 +9,12 @@
 //
 // usage: zechbold-artcheck <assets-dir> <output-dir>
 // exit code 0 when every check passes, 1 otherwise.
+//
+// usage: zechbold-artcheck --places
+// writes, as JSON, the place of every picture of the main window in logical
+// pixels, {"imgFlasche": [x, y, w, h], ...}, as the game lays it out (the
+// close-ups where the game moves them); the art generator cuts its patches
+// to these places.
 
 #include <QColor>
 #include <QCoreApplication>
@@ -235,14 +241,34 @@ bool rootAttributes(const QString &path, QString &w, QString &h, QString &vb)
     return false;
 }
 
+// The pictures' places in the main window, by picture name, in the order
+// of the report.
+void printPlaces()
+{
+    std::printf("{");
+    const char *separator = "\n";
+    for (const Element &e : kElements) {
+        if (e.kind == Kind::Background || e.kind == Kind::ProgramIcon)
+            continue;
+        std::printf("%s  \"%s\": [%d, %d, %d, %d]", separator, e.name.c_str(), e.x, e.y, e.w, e.h);
+        separator = ",\n";
+    }
+    std::printf("\n}\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--places") {
+        printPlaces();
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <assets-dir> <output-dir>\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s <assets-dir> <output-dir>\n       %s --places\n", argv[0], argv[0]);
         return 2;
     }
     const QDir assets(QString::fromLocal8Bit(argv[1]));
