@@ -172,35 +172,42 @@ private slots:
     void theFirstDrawAndTheLaterOnesShowTheSame_data()
     {
         QTest::addColumn<bool>("readBack");
-        QTest::addColumn<QRect>("part");
+        QTest::addColumn<QList<QRect>>("parts");
         for (const bool readBack : { false, true }) {
             const char *made = readBack ? "read back" : "rendered";
-            QTest::addRow("%s, whole", made) << readBack << QRect(0, 0, 1014, 954);
-            QTest::addRow("%s, across tiles", made) << readBack << QRect(45, 70, 100, 37);
-            QTest::addRow("%s, last corner", made) << readBack << QRect(1000, 950, 14, 4);
+            QTest::addRow("%s, whole", made) << readBack << QList<QRect> { { 0, 0, 1014, 954 } };
+            QTest::addRow("%s, across tiles", made)
+                << readBack << QList<QRect> { { 45, 70, 100, 37 } };
+            QTest::addRow("%s, last corner", made)
+                << readBack << QList<QRect> { { 1000, 950, 14, 4 } };
+            QTest::addRow("%s, around what covers it", made)
+                << readBack
+                << QList<QRect> { { 0, 0, 1014, 300 }, { 0, 300, 200, 100 }, { 700, 300, 314, 100 },
+                       { 0, 400, 1014, 554 } };
         }
     }
     void theFirstDrawAndTheLaterOnesShowTheSame()
     {
         QFETCH(bool, readBack);
-        QFETCH(QRect, part);
+        QFETCH(QList<QRect>, parts);
         const QImage rendered
             = desktop::art::render("background", desktop::Placement::of(QRect(0, 0, 507, 477), 2));
         auto rendering = std::make_shared<const desktop::Rendering>(rendered);
         if (readBack)
             rendering = desktop::Rendering::fromSaved(rendering->saved());
         QVERIFY(rendering && rendering->isPacked());
-        for (const char *draw : { "first", "second" }) {
+        for (const char *paint : { "first", "second" }) {
             QImage screen(rendered.size(), QImage::Format_RGB32);
             screen.fill(Qt::magenta);
             QPainter painter(&screen);
-            rendering->draw(painter, part);
+            rendering->draw(painter, parts);
             painter.end();
-            QVERIFY2(zb::testing::howTheyDiffer(screen.copy(part), rendered.copy(part)).isEmpty(),
-                qPrintable(
-                    QString("%1 draw: %2")
-                        .arg(draw,
-                            zb::testing::howTheyDiffer(screen.copy(part), rendered.copy(part)))));
+            for (const QRect &part : parts) {
+                const QString difference
+                    = zb::testing::howTheyDiffer(screen.copy(part), rendered.copy(part));
+                QVERIFY2(difference.isEmpty(),
+                    qPrintable(QString("%1 paint: %2").arg(paint, difference)));
+            }
             QCOMPARE(rendering->tilesKeptUnpacked(), 0);
         }
     }

@@ -299,9 +299,10 @@ void FormCanvas::paintPicture(
     // Only the part in the region, in the rendering's own pixels: a packed
     // rendering unpacks the tiles it draws.
     const int margin = edgeMargin(toDevice.m11());
-    for (const QRect &part : region.intersected(box.adjusted(-margin, -margin, margin, margin))) {
-        rendering->draw(painter, toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-at));
-    }
+    std::vector<QRect> parts;
+    for (const QRect &part : region.intersected(box.adjusted(-margin, -margin, margin, margin)))
+        parts.push_back(toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-at));
+    rendering->draw(painter, parts);
     painter.restore();
 }
 

@@ -28,6 +28,8 @@ constexpr std::chrono::minutes longestTileRest { 3 };
 // density, for a few microseconds of work.
 void drawInBands(QPainter &painter, const QImage &image, const QRect &part)
 {
+    if (part.isEmpty())
+        return;
     for (int top = part.top(); top <= part.bottom(); top += Rendering::tileSize) {
         const QRect band(
             part.left(), top, part.width(), std::min(Rendering::tileSize, part.bottom() + 1 - top));
@@ -129,15 +131,30 @@ int Rendering::tilesKeptUnpacked() const
 void Rendering::draw(
     QPainter &painter, const QRect &part, std::chrono::steady_clock::time_point now) const
 {
-    const QRect wanted = part & QRect(QPoint(0, 0), d->size);
+    draw(painter, std::span(&part, 1), now);
+}
+
+void Rendering::draw(QPainter &painter, std::span<const QRect> parts,
+    std::chrono::steady_clock::time_point now) const
+{
+    const QRect whole(QPoint(0, 0), d->size);
+    if (!d->firstSight.isNull()) {
+        const QImage firstSight = std::exchange(d->firstSight, QImage());
+        for (const QRect &part : parts)
+            drawInBands(painter, firstSight, part & whole);
+        return;
+    }
+    for (const QRect &part : parts)
+        drawPart(painter, part & whole, now);
+}
+
+void Rendering::drawPart(
+    QPainter &painter, const QRect &wanted, std::chrono::steady_clock::time_point now) const
+{
     if (wanted.isEmpty())
         return;
     if (!isPacked()) {
         drawInBands(painter, d->pixels, wanted);
-        return;
-    }
-    if (!d->firstSight.isNull()) {
-        drawInBands(painter, std::exchange(d->firstSight, QImage()), wanted);
         return;
     }
     // A packed one is unpacked a row of tiles at a time into one band,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QPainter;
 
@@ -32,6 +33,11 @@ public:
     // Draws the part of the rendering that lies in `part`, in its own
     // pixels, with its top-left corner at the painter's origin, at `now`.
     void draw(QPainter &painter, const QRect &part,
+        std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
+    // Draws the parts of one paint, which may be many where elements cover
+    // the rest: the first paint takes them all from the pixels the worker
+    // has already.
+    void draw(QPainter &painter, std::span<const QRect> parts,
         std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
     // The whole rendering, for checks and reviews.
     QImage image() const;
@@ -64,6 +70,8 @@ public:
     struct Pixels;
 
 private:
+    void drawPart(
+        QPainter &painter, const QRect &part, std::chrono::steady_clock::time_point now) const;
     explicit Rendering(std::unique_ptr<Pixels> pixels);
     std::unique_ptr<Pixels> d;
 };
