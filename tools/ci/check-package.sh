@@ -8,7 +8,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 deb=$(ls "$build"/zechbold_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Package Version Section Depends Recommends
-dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort >"$build/package-files.txt"
+# The renderings made at build time are named by what they hold: listed
+# once, as RENDERING, and counted apart (the main window's first paint has
+# six pictures, at five scales).
+dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' \
+    | sed 's|^\(usr/share/games/zechbold/renderings\)/[0-9a-f]\{16\}/[0-9a-f]\{40\}\.tiles$|\1/RENDERING|' \
+    | LC_ALL=C sort >"$build/package-files-named.txt"
+renderings=$(grep -c '/RENDERING$' "$build/package-files-named.txt" || true)
+if [ "$renderings" -ne 30 ]; then
+    echo "the package holds $renderings renderings made at build time, not 30" >&2
+    exit 1
+fi
+LC_ALL=C sort -u "$build/package-files-named.txt" >"$build/package-files.txt"
 if ! diff -u "$here/package-files.txt" "$build/package-files.txt"; then
     echo "the package's file list differs from tools/ci/package-files.txt" >&2
     exit 1
