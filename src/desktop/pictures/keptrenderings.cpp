@@ -84,8 +84,8 @@ KeptRenderings::KeptRenderings(const QString &directory)
     : m_folder(directory + u'/' + folderName())
 { }
 
-QString KeptRenderings::fileOf(
-    const QString &name, const Placement &placement, const QByteArray &svg) const
+QString KeptRenderings::fileNameOf(
+    const QString &name, const Placement &placement, const QByteArray &svg)
 {
     const QRectF box = placement.box.translated(-QPointF(placement.pixels.topLeft()));
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -99,7 +99,12 @@ QString KeptRenderings::fileOf(
                      .arg(box.height(), 0, 'g', 17)
                      .toUtf8());
     hash.addData(svg);
-    return m_folder + u'/' + QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".tiles");
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".tiles");
+}
+
+QString KeptRenderings::fileOf(const QString &fileName) const
+{
+    return m_folder + u'/' + fileName;
 }
 
 std::shared_ptr<const Rendering> KeptRenderings::read(const QString &file, QSize size) const

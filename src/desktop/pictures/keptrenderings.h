@@ -28,8 +28,11 @@ public:
     // `directory` exists and only this user can write it.
     explicit KeptRenderings(const QString &directory);
 
-    // The file of a picture's rendering for its placement and its SVG.
-    QString fileOf(const QString &name, const Placement &placement, const QByteArray &svg) const;
+    // The name of a picture's rendering for its placement and its SVG, the
+    // same in every folder of renderings; and its file in this one.
+    static QString fileNameOf(
+        const QString &name, const Placement &placement, const QByteArray &svg);
+    QString fileOf(const QString &fileName) const;
     // The rendering kept in the file, if it is whole and of the size asked
     // for.
     std::shared_ptr<const Rendering> read(const QString &file, QSize size) const;

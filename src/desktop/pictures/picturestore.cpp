@@ -78,14 +78,19 @@ std::shared_ptr<const Rendering> PictureStore::make(
     const QString &name, const Placement &placement) const
 {
     const QByteArray svg = art::source(name);
-    if (m_madeAtBuild && !svg.isEmpty()) {
-        const QString file = m_madeAtBuild->fileOf(name, placement, svg);
-        if (auto made = m_madeAtBuild->read(file, placement.pixels.size()))
+    // A rendering is named by what it shows, the same on disk wherever
+    // it lies: made at build time, or kept by an earlier start.
+    const QString fileName = (m_madeAtBuild || m_kept) && !svg.isEmpty()
+        ? KeptRenderings::fileNameOf(name, placement, svg)
+        : QString();
+    if (m_madeAtBuild && !fileName.isEmpty()) {
+        if (auto made
+            = m_madeAtBuild->read(m_madeAtBuild->fileOf(fileName), placement.pixels.size()))
             return made;
     }
     QString file;
-    if (m_kept && !svg.isEmpty()) {
-        file = m_kept->fileOf(name, placement, svg);
+    if (m_kept && !fileName.isEmpty()) {
+        file = m_kept->fileOf(fileName);
         if (auto kept = m_kept->read(file, placement.pixels.size()))
             return kept;
     }
