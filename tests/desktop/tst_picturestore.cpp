@@ -104,6 +104,20 @@ QString onlyFileIn(const QString &directory)
     return found.size() == 1 ? found.first() : QString();
 }
 
+// The room as a store renders it when it keeps its renderings in
+// `directory`, and the file it keeps it in there.
+struct KeptRoom {
+    QImage rendered;
+    QString file;
+};
+KeptRoom keepRoomIn(const QString &directory)
+{
+    desktop::PictureStore store;
+    store.keepOnDisk(directory);
+    const QImage rendered = store.picture("background", room)->image();
+    return { rendered, onlyFileIn(directory) };
+}
+
 } // namespace
 
 class TestPictureStore : public QObject {
@@ -449,12 +463,9 @@ private slots:
     void aRenderingKeptOnDiskServesTheNextStart()
     {
         const QTemporaryDir cache;
-        std::optional<desktop::PictureStore> store;
-        store.emplace();
-        store->keepOnDisk(cache.path());
-        const QImage rendered = store->picture("background", room)->image();
-        const QString file = onlyFileIn(cache.path());
+        const auto [rendered, file] = keepRoomIn(cache.path());
         QVERIFY(!file.isEmpty());
+        std::optional<desktop::PictureStore> store;
 
         // A stand-in under the same name shows that the file is read.
         QImage standIn(rendered.size(), rendered.format());
@@ -494,25 +505,19 @@ private slots:
         const QTemporaryDir atBuild, cache;
         // The build renders them as the game would, here a stand-in under
         // the same name, to show whose pixels are drawn.
-        std::optional<desktop::PictureStore> store;
-        store.emplace();
-        store->keepOnDisk(atBuild.path());
-        const QImage rendered = store->picture("background", room)->image();
-        store.reset();
-        const QString file = onlyFileIn(atBuild.path());
+        const auto [rendered, file] = keepRoomIn(atBuild.path());
+        QVERIFY(!file.isEmpty());
         QImage standIn(rendered.size(), rendered.format());
         standIn.fill(Qt::darkCyan);
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
         if (built == "made")
-            out.write(desktop::Rendering(standIn).saved());
+            zb::testing::writeBytes(file, desktop::Rendering(standIn).saved());
         else if (built == "damaged")
-            out.write("not a rendering");
-        out.close();
-        if (built == "none")
+            zb::testing::writeBytes(file, "not a rendering");
+        else
             QVERIFY(QFile::remove(file));
         const QByteArray before = zb::testing::bytesOf(file);
 
+        std::optional<desktop::PictureStore> store;
         store.emplace();
         store->readMadeAtBuild(atBuild.path());
         store->keepOnDisk(cache.path());
@@ -543,13 +548,9 @@ private slots:
     {
         QFETCH(QString, standing);
         const QTemporaryDir cache;
-        std::optional<desktop::PictureStore> store;
-        store.emplace();
-        store->keepOnDisk(cache.path());
-        const QImage rendered = store->picture("background", room)->image();
-        store.reset();
-        const QString file = onlyFileIn(cache.path());
+        const auto [rendered, file] = keepRoomIn(cache.path());
         QVERIFY(!file.isEmpty());
+        std::optional<desktop::PictureStore> store;
         const QByteArray saved = [&] {
             QFile in(file);
             return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
