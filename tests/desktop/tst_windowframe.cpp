@@ -123,7 +123,6 @@ private slots:
     void aDialogMinimisedOnItsOwnComesBackAndOneMinimisedWithTheMainWindowStays()
     {
         testing::RunningGame running;
-        desktop::WindowFrame &main = running.frame();
         desktop::WindowFrame &info = open(running, "Form2");
         QVERIFY(QTest::qWaitForWindowExposed(&info));
         // Nothing in the task bar would bring it back.
@@ -132,6 +131,7 @@ private slots:
 #ifndef Q_OS_WIN
         // The main window's entry in the task bar brings back both: the
         // dialog belongs to it (not so on Windows, where it comes back).
+        desktop::WindowFrame &main = running.frame();
         main.windowHandle()->setWindowStates(Qt::WindowMinimized);
         info.windowHandle()->setWindowStates(Qt::WindowMinimized);
         QTest::qWait(50);
