@@ -21,7 +21,7 @@ cd "$(dirname "$0")"
 here=$PWD
 
 play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
-               qt6-wayland libqt6svg6 libxcb1-dev zlib1g-dev fonts-liberation)
+               qt6-wayland libqt6svg6 libxcb1-dev libwayland-dev zlib1g-dev fonts-liberation)
 package_packages=(dpkg-dev file lintian)
 test_packages=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream
                weston xvfb openbox xdotool dbus at-spi2-core python3-pyatspi

@@ -10,8 +10,10 @@
 // nearest to it. A widget's text is measured against the colour that fills
 // most of the widget.
 #include "desktop/app/shell.h"
+#include "desktop/app/titlebar.h"
 #include "desktop/canvas/gamestyle.h"
 #include "desktop/canvas/geometry.h"
+#include "desktop/platform/compositorframes.h"
 #include "life/game.h"
 #include "savedpet.h"
 #include "sim/death.h"
@@ -147,14 +149,37 @@ private slots:
         QVERIFY(!desktop::isDarkPalette(QApplication::palette()));
     }
 
-    void theTitleQtDrawsForAnInactiveWindowReads()
+    void theTitleBarTheGameDrawsReads_data()
     {
-        // Qt's own title bar, on Wayland desktops that draw none, writes the
-        // title of an inactive window in the disabled text colour.
-        const QPalette palette = QApplication::palette();
-        QVERIFY(desktop::contrastRatio(palette.color(QPalette::Disabled, QPalette::WindowText),
-                    palette.color(QPalette::Window))
-            >= enough);
+        QTest::addColumn<bool>("active");
+        QTest::newRow("an active window's") << true;
+        QTest::newRow("an inactive window's") << false;
+    }
+    void theTitleBarTheGameDrawsReads()
+    {
+        QFETCH(bool, active);
+        // Where the compositor draws none.
+        desktop::assumeCompositorDrawsTitleBars(false);
+        Scene scene("dialogs");
+        desktop::assumeCompositorDrawsTitleBars(true);
+        desktop::WindowFrame *frame = scene.shell.frameOf("Form4");
+        desktop::WindowFrame *other = scene.shell.frameOf("Form2");
+        QVERIFY(frame && other);
+        QVERIFY(QTest::qWaitForWindowExposed(frame) && QTest::qWaitForWindowExposed(other));
+        (active ? frame : other)->activateWindow();
+        QTRY_COMPARE(frame->isActiveWindow(), active);
+        auto *bar = frame->findChild<desktop::TitleBar *>();
+        QVERIFY(bar);
+        const QImage with = bar->grab().toImage();
+        const QString title = frame->windowTitle();
+        frame->setWindowTitle(QString());
+        const QImage without = bar->grab().toImage();
+        frame->setWindowTitle(title);
+        const QRect caption(0, 0, bar->closeControl().left(), bar->height());
+        const std::optional<Measure> measure = measureLetters(with, without, caption);
+        QVERIFY2(measure, "no letters drawn");
+        qInfo("%s", qPrintable(describe(*measure)));
+        QVERIFY2(measure->contrast >= enough, qPrintable(describe(*measure)));
     }
 
     void everyLabelReadsAgainstWhatLiesUnderIt_data()

@@ -3,11 +3,14 @@
 // shows, opening over its middle, and requests to maximise or minimise
 // that a frame may offer anyway taken back.
 #include "desktop/app/shell.h"
+#include "desktop/app/titlebar.h"
+#include "desktop/platform/compositorframes.h"
 #include "desktop/platform/platform.h"
 #include "runninggame.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -51,6 +54,51 @@ private slots:
         QCOMPARE(int(flags & Qt::WindowType_Mask), type);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    void whereTheCompositorDrawsNoTitleBarTheWindowDrawsOneWithTheCloseControlOnly_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("the main window") << "Form1" << false;
+        QTest::newRow("Info") << "Form2" << true;
+        QTest::newRow("the restart question") << "Form4" << false;
+    }
+    void whereTheCompositorDrawsNoTitleBarTheWindowDrawsOneWithTheCloseControlOnly()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(bool, resizable);
+        desktop::assumeCompositorDrawsTitleBars(false);
+        testing::RunningGame running;
+        desktop::WindowFrame &frame
+            = windowName == "Form1" ? running.frame() : open(running, qPrintable(windowName));
+        desktop::assumeCompositorDrawsTitleBars(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        // Qt's own title bar would offer minimise and maximise.
+        QVERIFY(frame.windowFlags() & Qt::FramelessWindowHint);
+        auto *bar = frame.findChild<desktop::TitleBar *>();
+        QVERIFY(bar);
+        QCOMPARE(bar->geometry(), QRect(0, 0, frame.width(), bar->sizeHint().height()));
+        QVERIFY(bar->height() > 0);
+        // The contents keep their size below it.
+        const int contentsTop = frame.canvas().mapTo(&frame, QPoint(0, 0)).y();
+        QVERIFY(contentsTop >= bar->height());
+        QCOMPARE(frame.height(), contentsTop + frame.canvas().height());
+        QCOMPARE(frame.minimumSize() == frame.maximumSize(), !resizable);
+        QCOMPARE(frame.findChild<QSizeGrip *>() != nullptr, resizable);
+
+        int closes = 0;
+        frame.onCloseControl = [&closes] { ++closes; };
+        const QRect close = bar->closeControl();
+        QVERIFY(bar->rect().contains(close));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 3, bar->height() / 2));
+        QCOMPARE(closes, 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, close.center());
+        QCOMPARE(closes, 1);
+        // A press that leaves the control before it is let go closes nothing.
+        QTest::mousePress(bar, Qt::LeftButton, {}, close.center());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 3, bar->height() / 2));
+        QCOMPARE(closes, 1);
     }
 
     void aDialogOfTheShownMainWindowBelongsToItAndOpensOverItsMiddle_data()

@@ -1,13 +1,16 @@
 #include "windowframe.h"
 
+#include "desktop/app/titlebar.h"
 #include "desktop/canvas/geometry.h"
 #include "desktop/pictures/artrenderer.h"
+#include "desktop/platform/compositorframes.h"
 #include "desktop/platform/x11hints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -49,7 +52,16 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
     // The task bar is left out by its own hint.
     m_inTaskBar = frame.inTaskBar;
     Qt::WindowFlags flags = frame.inTaskBar ? Qt::Window : Qt::Dialog;
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (compositorDrawsTitleBars()) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    } else {
+        // Drawn by the game above the contents, which the layout and the
+        // canvas place below it. (A frameless window asks for no title.)
+        flags |= Qt::FramelessWindowHint;
+        m_titleBar = new TitleBar(this);
+        m_titleBar->onClose = [this] { close(); };
+        setContentsMargins(0, m_titleBar->sizeHint().height(), 0, 0);
+    }
     setWindowFlags(flags);
     if (frame.hasIcon && art::exists(QStringLiteral("icon"))) {
         // Rendered while the window system maps the window rather than
@@ -60,9 +72,14 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
     if (frame.resizable) {
         // The elements keep their places when the window is made smaller or
         // larger; whatever falls outside is cut off.
-        m_canvas->move(0, 0);
-        resize(m_canvas->size());
-        setMinimumSize(1, 1);
+        m_canvas->move(contentsRect().topLeft());
+        resize(m_canvas->size().grownBy(contentsMargins()));
+        setMinimumSize(1, 1 + contentsMargins().top());
+        if (m_titleBar) {
+            // Without the compositor's frame, its edges to drag are gone.
+            m_sizeGrip = new QSizeGrip(this);
+            m_sizeGrip->resize(m_sizeGrip->sizeHint());
+        }
     } else {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -133,6 +150,15 @@ void WindowFrame::showCentred(WindowFrame *owner)
         }
     }
     show();
+}
+
+void WindowFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_titleBar)
+        m_titleBar->setGeometry(0, 0, width(), contentsMargins().top());
+    if (m_sizeGrip)
+        m_sizeGrip->move(width() - m_sizeGrip->width(), height() - m_sizeGrip->height());
 }
 
 void WindowFrame::closeEvent(QCloseEvent *event)

@@ -8,10 +8,15 @@
 #include <functional>
 #include <memory>
 
+class QSizeGrip;
+
 namespace zb::desktop {
 
+class TitleBar;
+
 // The top-level window around a canvas: title bar, frame, menu bar and
-// icon as the model window asks for them.
+// icon as the model window asks for them. Where the compositor draws no
+// title bar, the frame draws its own.
 class WindowFrame : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +35,7 @@ public:
     std::function<void()> onCloseControl;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -39,6 +45,8 @@ private:
     // What a screen reader is told of the canvas, for as long as the frame
     // shows it.
     std::unique_ptr<CanvasAccessibility> m_accessibility;
+    TitleBar *m_titleBar = nullptr;
+    QSizeGrip *m_sizeGrip = nullptr;
     bool m_attached = true;
     bool m_placed = false;
     bool m_inTaskBar = false;

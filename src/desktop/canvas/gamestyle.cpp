@@ -151,15 +151,6 @@ void installGameStyle()
     QApplication::setStyle(new GameStyle);
     QPalette palette
         = isDarkPalette(QApplication::palette()) ? lightPalette() : QApplication::palette();
-    // Where the compositor draws no title bars (GNOME and Weston on
-    // Wayland), Qt draws them, an inactive window's title in the colour of
-    // disabled text, which most palettes keep too faint to read. The game
-    // disables nothing else. The palette is light here: darker reads better.
-    const QColor window = palette.color(QPalette::Window);
-    QColor readable = palette.color(QPalette::Disabled, QPalette::WindowText);
-    for (int step = 0; step < 40 && contrastRatio(readable, window) < 4.5; ++step)
-        readable = readable.darker(110);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, readable);
     QApplication::setPalette(palette);
 }
 
