@@ -80,10 +80,12 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->geometry(), QRect(0, 0, frame.width(), bar->sizeHint().height()));
         QVERIFY(bar->height() > 0);
-        // The contents keep their size below it.
-        const int contentsTop = frame.canvas().mapTo(&frame, QPoint(0, 0)).y();
-        QVERIFY(contentsTop >= bar->height());
-        QCOMPARE(frame.height(), contentsTop + frame.canvas().height());
+        // The contents keep their size below it, framed by a line.
+        const QRect contents(frame.canvas().mapTo(&frame, QPoint(0, 0)), frame.canvas().size());
+        QVERIFY(contents.top() >= bar->height());
+        QCOMPARE(frame.contentsRect().bottom(), contents.bottom());
+        QVERIFY(frame.contentsRect().contains(contents));
+        QCOMPARE(frame.rect() - frame.contentsMargins(), frame.contentsRect());
         QCOMPARE(frame.minimumSize() == frame.maximumSize(), !resizable);
         QCOMPARE(frame.findChild<QSizeGrip *>() != nullptr, resizable);
 

@@ -60,6 +60,16 @@ QRect TitleBar::closeControl() const
         QStyle::CC_TitleBar, &titleBar, QStyle::SC_TitleBarCloseButton, this);
 }
 
+QColor TitleBar::frameColor() const
+{
+    // As the style draws the bar's outline: from the selection colour of an
+    // active window, from the window's colour otherwise.
+    const QStyleOptionTitleBar titleBar = option();
+    return titleBar.titleBarState & QStyle::State_Active
+        ? titleBar.palette.color(QPalette::Highlight).darker(180)
+        : titleBar.palette.color(QPalette::Window).darker(140).darker(110);
+}
+
 QStyle::SubControl TitleBar::controlAt(const QPoint &point) const
 {
     const QStyleOptionTitleBar titleBar = option();

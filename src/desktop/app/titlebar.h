@@ -24,6 +24,9 @@ public:
     QSize sizeHint() const override;
     // Where the close control is drawn.
     QRect closeControl() const;
+    // The colour of the line around the bar, for the line around the rest
+    // of the window.
+    QColor frameColor() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTimer>
@@ -60,7 +61,9 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
         flags |= Qt::FramelessWindowHint;
         m_titleBar = new TitleBar(this);
         m_titleBar->onClose = [this] { close(); };
-        setContentsMargins(0, m_titleBar->sizeHint().height(), 0, 0);
+        // A line around the rest, as around the title bar, keeps the window
+        // apart from a light one behind it.
+        setContentsMargins(1, m_titleBar->sizeHint().height(), 1, 1);
     }
     setWindowFlags(flags);
     if (frame.hasIcon && art::exists(QStringLiteral("icon"))) {
@@ -74,7 +77,7 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
         // larger; whatever falls outside is cut off.
         m_canvas->move(contentsRect().topLeft());
         resize(m_canvas->size().grownBy(contentsMargins()));
-        setMinimumSize(1, 1 + contentsMargins().top());
+        setMinimumSize(QSize(1, 1).grownBy(contentsMargins()));
         if (m_titleBar) {
             // Without the compositor's frame, its edges to drag are gone.
             m_sizeGrip = new QSizeGrip(this);
@@ -126,7 +129,10 @@ void WindowFrame::showCentred(WindowFrame *owner)
 {
     if (!m_placed) {
         m_placed = true;
-        adjustSize();
+        // A window of fixed size takes the size of its layout; one that can
+        // be resized has its size from the start.
+        if (layout())
+            adjustSize();
 #ifndef Q_OS_WIN
         // Windows keeps an owned window above its owner, which the dialogs
         // there have never been.
@@ -157,8 +163,28 @@ void WindowFrame::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_titleBar)
         m_titleBar->setGeometry(0, 0, width(), contentsMargins().top());
-    if (m_sizeGrip)
-        m_sizeGrip->move(width() - m_sizeGrip->width(), height() - m_sizeGrip->height());
+    if (m_sizeGrip) {
+        const QPoint corner = contentsRect().bottomRight();
+        m_sizeGrip->move(
+            corner.x() + 1 - m_sizeGrip->width(), corner.y() + 1 - m_sizeGrip->height());
+    }
+}
+
+void WindowFrame::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_titleBar)
+        return;
+    QPainter painter(this);
+    painter.setPen(m_titleBar->frameColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void WindowFrame::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (m_titleBar && event->type() == QEvent::ActivationChange)
+        update();
 }
 
 void WindowFrame::closeEvent(QCloseEvent *event)
