@@ -26,9 +26,12 @@ std::optional<bool> &answer()
 // leaves Qt's untouched; an answer takes one round trip.
 bool compositorOffersDecorations()
 {
+    // Qt is connected already. A compositor that handed the game a socket
+    // of its own (WAYLAND_SOCKET, which Qt has taken) may have no name to
+    // reach it by: then the game's title bar is the one that is right.
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
-        return true; // Qt could not have reached it either
+        return false;
     bool offered = false;
     static const wl_registry_listener listener {
         [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
@@ -39,10 +42,10 @@ bool compositorOffersDecorations()
     };
     wl_registry *registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &listener, &offered);
-    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_display_roundtrip(display);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    return offered || !answered;
+    return offered;
 }
 #endif
 
