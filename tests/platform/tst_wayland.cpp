@@ -1,9 +1,12 @@
 // The game's windows on a real Wayland compositor: a headless Weston that
-// the test starts itself. Every window is asked to fill the screen the way
-// the title bar's maximise button asks; Weston disconnects a client that
-// answers with a window of another size, which would end this process.
+// the test starts itself, which leaves the title bars to each program.
+// Every window is asked to fill the screen the way a maximise button asks;
+// Weston disconnects a client that answers with a window of another size,
+// which would end this process.
 #include "desktop/app/shell.h"
+#include "desktop/app/titlebar.h"
 #include "desktop/canvas/geometry.h"
+#include "desktop/platform/compositorframes.h"
 #include "desktop/platform/platform.h"
 #include "life/game.h"
 
@@ -83,6 +86,11 @@ private slots:
         QVERIFY(m_saves.isValid());
     }
 
+    void westonLeavesTheTitleBarsToTheGame()
+    {
+        QVERIFY(!desktop::compositorDrawsTitleBars());
+    }
+
     void everyWindowOfFixedSizeStaysAsItIsWhenAskedToFillTheScreen()
     {
         desktop::Shell shell;
@@ -111,11 +119,13 @@ private:
         action->trigger();
     }
 
-    // What the maximise button of Qt's own Wayland title bar does.
+    // What a maximise button does, where a title bar offers one.
     static void askToFillTheScreen(desktop::Shell &shell, const char *windowName)
     {
         desktop::WindowFrame *frame = shell.frameOf(windowName);
         QVERIFY2(frame, windowName);
+        // The game's own title bar offers none.
+        QVERIFY(frame->findChild<desktop::TitleBar *>());
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const QSize before = frame->size();
         const bool fixed = frame->minimumSize() == frame->maximumSize();
