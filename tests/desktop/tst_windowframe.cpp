@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
+
 using namespace zb;
 
 namespace {
@@ -80,7 +82,7 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->geometry(), QRect(0, 0, frame.width(), bar->sizeHint().height()));
         QVERIFY(bar->height() > 0);
-        // The contents keep their size below it, framed by a line.
+        // The contents keep their size below it.
         const QRect contents(frame.canvas().mapTo(&frame, QPoint(0, 0)), frame.canvas().size());
         QVERIFY(contents.top() >= bar->height());
         QCOMPARE(frame.contentsRect().bottom(), contents.bottom());
@@ -101,6 +103,23 @@ private slots:
         QTest::mousePress(bar, Qt::LeftButton, {}, close.center());
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 3, bar->height() / 2));
         QCOMPARE(closes, 1);
+    }
+
+    void theGamesTitleBarEndsOnAWholePixelOfTheScreen_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal ratio : { 1.0, 1.2, 1.25, 1.5, 1.75, 2.0 })
+            QTest::addRow("scale %g", ratio) << ratio;
+    }
+    void theGamesTitleBarEndsOnAWholePixelOfTheScreen()
+    {
+        // Else the text below it would be drawn between pixels, blurred.
+        QFETCH(qreal, ratio);
+        QWidget window;
+        desktop::TitleBar bar(&window);
+        const int height = bar.heightOn(ratio);
+        QVERIFY(height >= bar.sizeHint().height());
+        QCOMPARE(std::round(height * ratio), height * ratio);
     }
 
     void aDialogOfTheShownMainWindowBelongsToItAndOpensOverItsMiddle_data()

@@ -5,6 +5,8 @@
 #include <QStylePainter>
 #include <QWindow>
 
+#include <cmath>
+
 namespace zb::desktop {
 
 TitleBar::TitleBar(QWidget *window)
@@ -60,14 +62,16 @@ QRect TitleBar::closeControl() const
         QStyle::CC_TitleBar, &titleBar, QStyle::SC_TitleBarCloseButton, this);
 }
 
-QColor TitleBar::frameColor() const
+int TitleBar::heightOn(qreal devicePixelRatio) const
 {
-    // As the style draws the bar's outline: from the selection colour of an
-    // active window, from the window's colour otherwise.
-    const QStyleOptionTitleBar titleBar = option();
-    return titleBar.titleBarState & QStyle::State_Active
-        ? titleBar.palette.color(QPalette::Highlight).darker(180)
-        : titleBar.palette.color(QPalette::Window).darker(140).darker(110);
+    const int asked = sizeHint().height();
+    // Common fractional scales are quarters: four steps find a whole pixel.
+    for (int height = asked; height < asked + 4; ++height) {
+        const qreal pixels = height * devicePixelRatio;
+        if (std::abs(pixels - std::round(pixels)) < 0.01)
+            return height;
+    }
+    return asked;
 }
 
 QStyle::SubControl TitleBar::controlAt(const QPoint &point) const

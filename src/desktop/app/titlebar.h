@@ -24,9 +24,10 @@ public:
     QSize sizeHint() const override;
     // Where the close control is drawn.
     QRect closeControl() const;
-    // The colour of the line around the bar, for the line around the rest
-    // of the window.
-    QColor frameColor() const;
+    // How tall the bar is on a screen of that density: as the style asks,
+    // or a little taller, so that what lies below it starts on a whole
+    // pixel of the screen. Text that starts between two is drawn blurred.
+    int heightOn(qreal devicePixelRatio) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

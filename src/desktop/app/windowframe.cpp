@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTimer>
@@ -61,9 +60,7 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
         flags |= Qt::FramelessWindowHint;
         m_titleBar = new TitleBar(this);
         m_titleBar->onClose = [this] { close(); };
-        // A line around the rest, as around the title bar, keeps the window
-        // apart from a light one behind it.
-        setContentsMargins(1, m_titleBar->sizeHint().height(), 1, 1);
+        fitTitleBar();
     }
     setWindowFlags(flags);
     if (frame.hasIcon && art::exists(QStringLiteral("icon"))) {
@@ -141,6 +138,12 @@ void WindowFrame::showCentred(WindowFrame *owner)
             windowHandle()->setTransientParent(owner->windowHandle());
         }
 #endif
+        if (m_titleBar) {
+            // On the screen it opens on, and on any it is moved to.
+            create();
+            connect(windowHandle(), &QWindow::screenChanged, this, &WindowFrame::fitTitleBar);
+            fitTitleBar();
+        }
         if (!m_inTaskBar)
             keepOutOfTaskBar(*this);
         const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
@@ -163,28 +166,23 @@ void WindowFrame::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_titleBar)
         m_titleBar->setGeometry(0, 0, width(), contentsMargins().top());
-    if (m_sizeGrip) {
-        const QPoint corner = contentsRect().bottomRight();
-        m_sizeGrip->move(
-            corner.x() + 1 - m_sizeGrip->width(), corner.y() + 1 - m_sizeGrip->height());
-    }
+    if (m_sizeGrip)
+        m_sizeGrip->move(width() - m_sizeGrip->width(), height() - m_sizeGrip->height());
 }
 
-void WindowFrame::paintEvent(QPaintEvent *event)
+void WindowFrame::fitTitleBar()
 {
-    QWidget::paintEvent(event);
-    if (!m_titleBar)
+    const int height = m_titleBar->heightOn(devicePixelRatio());
+    if (height == contentsMargins().top())
         return;
-    QPainter painter(this);
-    painter.setPen(m_titleBar->frameColor());
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void WindowFrame::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (m_titleBar && event->type() == QEvent::ActivationChange)
-        update();
+    setContentsMargins(0, height, 0, 0);
+    if (!layout()) {
+        // A window that can be resized places its canvas itself.
+        const QSize wasShown = size() - QSize(0, m_canvas->y());
+        m_canvas->move(0, height);
+        resize(wasShown + QSize(0, height));
+    }
+    m_titleBar->setGeometry(0, 0, width(), height);
 }
 
 void WindowFrame::closeEvent(QCloseEvent *event)

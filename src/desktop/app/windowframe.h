@@ -36,12 +36,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenuBar(ui::Window &window, const EventEntry &enter);
+    // Makes room for the game's own title bar at the screen's density.
+    void fitTitleBar();
 
     FormCanvas *m_canvas;
     // What a screen reader is told of the canvas, for as long as the frame
