@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real game on a real Wayland compositor, used with a mouse: a Weston
-# nested in Xvfb (no XWayland, so the game talks Wayland and Qt draws the
-# title bars), the maximise button of the birth certificate and of the main
-# window clicked, and the game seen running afterwards with the window at
-# its size. The suite's tst_wayland asks every window the same without a
-# mouse; this script is the by-hand counterpart, not part of the suite.
+# nested in Xvfb (no XWayland, so the game talks Wayland and, as Weston
+# draws no title bars, draws its own), the title bar of the birth
+# certificate and of the main window double-clicked where other title bars
+# have their maximise button, and the game seen running afterwards with the
+# window at its size. The suite's tst_wayland asks every window to fill the
+# screen without a mouse; this script is the by-hand counterpart, not part
+# of the suite.
 #   tools/wayland-check.sh [GAME-BINARY] [ROUNDS]
 # Needs xvfb, weston, xdotool and imagemagick. XVFB_DISPLAY=:N picks the
 # X display; by default Xvfb chooses a free one.
@@ -56,7 +58,7 @@ outline() {
 }
 
 # play WINDOW: starts the game on the data folder prepared for it, waits for
-# its one window, clicks that window's maximise button, and checks.
+# its one window, double-clicks its title bar, and checks.
 play() {
     local what=$1 game_pid before after
     env -u DISPLAY -u QT_QPA_PLATFORM HOME="$work" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" \
@@ -73,18 +75,17 @@ play() {
     sleep 2
     before=$(outline)
     read -r width height left top <<<"$before"
-    # Qt's title bar: the close button's centre 17 pixels from the right
-    # edge, maximise 23 further left, both 15 pixels down.
-    xdotool mousemove $((left + width - 40)) $((top + 15)) sleep 0.3 click 1
+    # The title bar, left of its close button, where others have maximise.
+    xdotool mousemove $((left + width - 40)) $((top + 12)) sleep 0.3 click --repeat 2 1
     sleep 3
     if ! kill -0 "$game_pid" 2>/dev/null; then
-        echo "wayland-check: $what: the game ended after maximise" >&2
+        echo "wayland-check: $what: the game ended after the double click" >&2
         cat "$work/game.log" >&2
         return 1
     fi
     after=$(outline)
     if [ "$(cut -d' ' -f1-2 <<<"$after")" != "$width $height" ]; then
-        echo "wayland-check: $what: ${width}x${height} before maximise, $(cut -d' ' -f1-2 <<<"$after" | tr ' ' x) after" >&2
+        echo "wayland-check: $what: ${width}x${height} before the double click, $(cut -d' ' -f1-2 <<<"$after" | tr ' ' x) after" >&2
         return 1
     fi
     echo "wayland-check: $what: still running at ${width}x${height} (at $left,$top before, $(cut -d' ' -f3-4 <<<"$after" | tr ' ' ,) after)"

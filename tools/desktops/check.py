@@ -8,7 +8,7 @@ For every desktop and scale the game starts twice, as a player meets it:
   birth   no pet yet: the birth certificate alone
   pet     a saved pet: the main window, then "Info" and "Neu" from its menu
 
-Each window must be at its own size (with Qt's title bar where the
+Each window must be at its own size (with the game's title bar where the
 compositor draws none), not tiled, without maximise if its size is fixed,
 and placed as a dialog: the birth certificate in the middle of the screen
 where the compositor centres a window or leaves it where the game puts it,
@@ -685,8 +685,8 @@ def check_window(report, desktop, label, window, key, placed):
         return
     report.say("  " + describe(window))
     width, height = CLIENT.get(key, (window["width"], window["height"]))
-    # Where the compositor draws no frames, Qt's own title bar and border
-    # are part of the window.
+    # Where the compositor draws no frames, the game's own title bar is part
+    # of the window.
     own_frame = desktop.draws_no_frames and not window.get("x11")
     extra_width, extra_height = (8, 40) if own_frame else (3, 3)
     report.check(-3 <= window["width"] - width <= extra_width

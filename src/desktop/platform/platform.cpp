@@ -96,9 +96,10 @@ void unminimise(QWidget &window)
     window.setWindowState(handle->windowStates() & ~Qt::WindowMinimized);
 }
 
-// Watches every top-level window from the moment it is first shown. The
-// request arrives while Qt's title bar still handles the click; it is taken
-// back once that has returned, and before the compositor's answer is read.
+// Watches every top-level window from the moment it is first shown. A
+// request may arrive while a title bar still handles the click that made
+// it; it is taken back once that has returned, and before the compositor's
+// answer is read.
 class FixedSizeKeeper : public QObject {
 public:
     using QObject::QObject;
