@@ -60,7 +60,6 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
         flags |= Qt::FramelessWindowHint;
         m_titleBar = new TitleBar(this);
         m_titleBar->onClose = [this] { close(); };
-        fitTitleBar();
     }
     setWindowFlags(flags);
     if (frame.hasIcon && art::exists(QStringLiteral("icon"))) {
@@ -72,9 +71,9 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
     if (frame.resizable) {
         // The elements keep their places when the window is made smaller or
         // larger; whatever falls outside is cut off.
-        m_canvas->move(contentsRect().topLeft());
-        resize(m_canvas->size().grownBy(contentsMargins()));
-        setMinimumSize(QSize(1, 1).grownBy(contentsMargins()));
+        m_canvas->move(0, 0);
+        resize(m_canvas->size());
+        setMinimumSize(1, 1);
         if (m_titleBar) {
             // Without the compositor's frame, its edges to drag are gone.
             m_sizeGrip = new QSizeGrip(this);
@@ -89,6 +88,8 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
             buildMenuBar(window, enter);
         layout->addWidget(m_canvas);
     }
+    if (m_titleBar)
+        fitTitleBar();
     onCloseControl = [] {};
 }
 
@@ -172,17 +173,19 @@ void WindowFrame::resizeEvent(QResizeEvent *event)
 
 void WindowFrame::fitTitleBar()
 {
-    const int height = m_titleBar->heightOn(devicePixelRatio());
-    if (height == contentsMargins().top())
+    const int barHeight = m_titleBar->heightOn(devicePixelRatio());
+    const int before = contentsMargins().top();
+    if (barHeight == before)
         return;
-    setContentsMargins(0, height, 0, 0);
+    setContentsMargins(0, barHeight, 0, 0);
     if (!layout()) {
-        // A window that can be resized places its canvas itself.
-        const QSize wasShown = size() - QSize(0, m_canvas->y());
-        m_canvas->move(0, height);
-        resize(wasShown + QSize(0, height));
+        // A window that can be resized places its canvas itself and grows
+        // by what the bar grew.
+        m_canvas->move(0, barHeight);
+        resize(width(), height() + barHeight - before);
+        setMinimumSize(1, 1 + barHeight);
     }
-    m_titleBar->setGeometry(0, 0, width(), height);
+    m_titleBar->setGeometry(0, 0, width(), barHeight);
 }
 
 void WindowFrame::closeEvent(QCloseEvent *event)
