@@ -361,11 +361,15 @@ class Gnome(Desktop):
             "global.display.get_monitor_scale(0)") or 0) - self.scale) < 0.01, 10)
 
     def eval(self, script):
-        result = subprocess.run(
-            ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
-             "/org/gnome/Shell", "--method", "org.gnome.Shell.Eval", script],
-            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-            timeout=20)
+        try:
+            result = subprocess.run(
+                ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                 "/org/gnome/Shell", "--method", "org.gnome.Shell.Eval", script],
+                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                timeout=20)
+        except subprocess.TimeoutExpired:
+            # A shell still busy starting owns its name but answers late.
+            return None
         match = re.match(r"\(true, '(.*)'\)$", result.stdout.strip(), re.S)
         if result.returncode != 0 or not match:
             return None
@@ -878,7 +882,19 @@ def main(arguments):
             desktop = DESKTOPS[name](work, scale, processes)
             desktop.out = out
             try:
-                desktop.start()
+                try:
+                    desktop.start()
+                except Exception as error:
+                    # A compositor that does not come up on a loaded machine
+                    # says nothing of the game: it gets one more try, afresh.
+                    log("%s at %s did not start (%s); starting it again" % (name, scale, error))
+                    desktop.stop()
+                    shutil.rmtree(work, ignore_errors=True)
+                    work = tempfile.mkdtemp(prefix="zechbold-%s-" % name)
+                    processes = Processes()
+                    desktop = DESKTOPS[name](work, scale, processes)
+                    desktop.out = out
+                    desktop.start()
                 play(desktop, binary, out, report, sharpness)
             except Exception as error:  # a desktop that fails is reported, the others go on
                 traceback.print_exc()
