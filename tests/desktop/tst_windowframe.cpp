@@ -165,6 +165,22 @@ private slots:
             qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
     }
 
+    void theMainWindowAloneGetsTheProgramsIconOnceItHasPainted()
+    {
+        testing::RunningGame running;
+        desktop::WindowFrame &main = running.frame();
+        // The icon is rendered after the window's contents have shown.
+        QVERIFY(!main.testAttribute(Qt::WA_SetWindowIcon));
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTRY_VERIFY(main.testAttribute(Qt::WA_SetWindowIcon));
+        const QList<QSize> sizes = main.windowIcon().availableSizes();
+        QCOMPARE(sizes, (QList<QSize> { { 16, 16 }, { 32, 32 }, { 48, 48 } }));
+        desktop::WindowFrame &info = open(running, "Form2");
+        QVERIFY(QTest::qWaitForWindowExposed(&info));
+        QTest::qWait(50);
+        QVERIFY(!info.testAttribute(Qt::WA_SetWindowIcon));
+    }
+
     void aRequestToFillTheScreenIsTakenBackFromEveryWindow_data()
     {
         QTest::addColumn<QString>("windowName");

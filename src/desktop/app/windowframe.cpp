@@ -62,11 +62,11 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
         m_titleBar->onClose = [this] { close(); };
     }
     setWindowFlags(flags);
-    if (frame.hasIcon && art::exists(QStringLiteral("icon"))) {
-        // Rendered while the window system maps the window rather than
-        // before it is shown: the first paint does not wait for the icon.
-        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
-    }
+    // The icon is rendered once the window has shown its contents: the
+    // first paint neither waits for it nor shares the processor with it.
+    m_iconDue = frame.hasIcon && art::exists(QStringLiteral("icon"));
+    if (m_iconDue)
+        m_canvas->installEventFilter(this);
 
     if (frame.resizable) {
         // The elements keep their places when the window is made smaller or
@@ -160,6 +160,16 @@ void WindowFrame::showCentred(WindowFrame *owner)
         }
     }
     show();
+}
+
+bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_iconDue && watched == m_canvas && event->type() == QEvent::Paint) {
+        m_iconDue = false;
+        m_canvas->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WindowFrame::resizeEvent(QResizeEvent *event)

@@ -35,6 +35,7 @@ public:
     std::function<void()> onCloseControl;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -52,6 +53,7 @@ private:
     bool m_attached = true;
     bool m_placed = false;
     bool m_inTaskBar = false;
+    bool m_iconDue = false; // the icon waits for the canvas's first paint
 };
 
 } // namespace zb::desktop

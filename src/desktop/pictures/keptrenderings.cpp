@@ -48,10 +48,14 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
         return std::nullopt;
     }
 #endif
-    if (file.size() > limit)
+    // As many bytes as the file has: a buffer of the largest size allowed
+    // would be fresh memory the system must map and take back for each
+    // picture. A file that changes while it is read fails its check sum.
+    const qint64 size = file.size();
+    if (size > limit)
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (file.read(bytes.data(), size) != size || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

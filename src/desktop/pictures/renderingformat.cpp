@@ -6,7 +6,13 @@
 
 #include <QtEndian>
 
+#include <cstdint>
 #include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <zlib.h>
 
@@ -30,6 +36,25 @@ void appendNumber(QByteArray &bytes, quint32 number)
 quint32 numberAt(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.data() + at);
+}
+
+// Asks the system for the memory of an image all at once, where it can:
+// the image is written whole next, and page by page each first write would
+// be a fault of its own, which on a virtual machine costs as much as the
+// unpacking. Elsewhere, or on a kernel without it, the pages come as they
+// are written.
+void prefault(QImage &image)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t first = (begin + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (begin + std::uintptr_t(image.sizeInBytes())) & ~(pageSize - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(image);
+#endif
 }
 
 quint32 checkSum(QByteArrayView bytes)
@@ -106,6 +131,7 @@ std::shared_ptr<const Rendering> Rendering::fromSaved(QByteArrayView bytes)
     QImage whole(pixels->size, pixels->format);
     if (whole.isNull())
         return nullptr;
+    prefault(whole);
     TileUnpacker unpacker;
     QByteArray raw;
     for (int index = 0; index < pixels->tileCount(); ++index) {

@@ -39,6 +39,11 @@ TileUnpacker::TileUnpacker()
     : m_stream(std::make_unique<z_stream>())
 {
     m_ready = inflateInit(m_stream.get()) == Z_OK;
+    // The tiles' own check values are not computed: a saved rendering has
+    // a check sum over all its bytes, and tiles in memory are only ever
+    // the process's own. Every tile must still unpack to its exact size.
+    if (m_ready)
+        inflateValidate(m_stream.get(), 0);
 }
 
 TileUnpacker::~TileUnpacker()
