@@ -64,8 +64,7 @@ WindowFrame::WindowFrame(ui::Window &window, const EventEntry &enter, PictureSto
     setWindowFlags(flags);
     // The icon is rendered once the window has shown its contents: the
     // first paint neither waits for it nor shares the processor with it.
-    m_iconDue = frame.hasIcon && art::exists(QStringLiteral("icon"));
-    if (m_iconDue)
+    if (frame.hasIcon && art::exists(QStringLiteral("icon")))
         m_canvas->installEventFilter(this);
 
     if (frame.resizable) {
@@ -164,8 +163,8 @@ void WindowFrame::showCentred(WindowFrame *owner)
 
 bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_iconDue && watched == m_canvas && event->type() == QEvent::Paint) {
-        m_iconDue = false;
+    // The frame watches its canvas only until that first paint.
+    if (watched == m_canvas && event->type() == QEvent::Paint) {
         m_canvas->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
     }

@@ -53,7 +53,6 @@ private:
     bool m_attached = true;
     bool m_placed = false;
     bool m_inTaskBar = false;
-    bool m_iconDue = false; // the icon waits for the canvas's first paint
 };
 
 } // namespace zb::desktop
