@@ -877,10 +877,12 @@ def main(arguments):
     started = time.monotonic()
     for name in names:
         for scale in (scale for scale in SCALES if scale in DESKTOPS[name].scales):
-            work = tempfile.mkdtemp(prefix="zechbold-%s-" % name)
-            processes = Processes()
-            desktop = DESKTOPS[name](work, scale, processes)
-            desktop.out = out
+            def fresh():
+                desktop = DESKTOPS[name](tempfile.mkdtemp(prefix="zechbold-%s-" % name), scale,
+                                         Processes())
+                desktop.out = out
+                return desktop
+            desktop = fresh()
             try:
                 try:
                     desktop.start()
@@ -889,11 +891,8 @@ def main(arguments):
                     # says nothing of the game: it gets one more try, afresh.
                     log("%s at %s did not start (%s); starting it again" % (name, scale, error))
                     desktop.stop()
-                    shutil.rmtree(work, ignore_errors=True)
-                    work = tempfile.mkdtemp(prefix="zechbold-%s-" % name)
-                    processes = Processes()
-                    desktop = DESKTOPS[name](work, scale, processes)
-                    desktop.out = out
+                    shutil.rmtree(desktop.work, ignore_errors=True)
+                    desktop = fresh()
                     desktop.start()
                 play(desktop, binary, out, report, sharpness)
             except Exception as error:  # a desktop that fails is reported, the others go on
@@ -903,7 +902,7 @@ def main(arguments):
                 desktop.stop()
                 shutil.copy(desktop.log_path, os.path.join(out, "%s-%s.log" % (name, scale))) \
                     if os.path.exists(desktop.log_path) else None
-                shutil.rmtree(work, ignore_errors=True)
+                shutil.rmtree(desktop.work, ignore_errors=True)
     judge_sharpness(report, sharpness)
     report.say("%d checks failed in %d s" % (len(report.failures), time.monotonic() - started))
     report.write()
